@@ -1,0 +1,1 @@
+// RECORD module identity; resources of the program are registered here.

@@ -1,0 +1,4 @@
+// The dispatcher's entry point.
+#include "os2plat.h"
+
+int main() { return 0; }

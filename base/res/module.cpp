@@ -1,0 +1,1 @@
+// B2BASE module identity; resources of the library are registered here.
