@@ -4,6 +4,9 @@
 
 #include "plat/testclock.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 TEST(HandleTable, StaleHandleIsRejectedAfterSlotReuse) {
@@ -44,3 +47,9 @@ TEST(TestClock, SetAndAdvanceMoveOnlyWhenTold) {
 }
 
 }  // namespace
+
+TEST(TestEnvironment, EveryProcessHasItsOwnRuntimeDirectory) {
+  const char *dir = getenv("PLAT_RUNTIME_DIR");
+  ASSERT_NE(dir, nullptr);
+  EXPECT_EQ(std::string(dir).rfind("/tmp/record-test-", 0), 0u);
+}
