@@ -1,36 +1,16 @@
-// The date names of B2BASE, ids 500-537.  Until the library's string table
-// is loaded through the resource services, the names are held here.
+// The date names come from B2BASE's own string table (base/res), found
+// through the module named "B2BASE", so they can change without the code.
 #include "time/tme_names.h"
 
-#include <cstring>
-
-#include "b2base/tme.h"
-
-namespace {
-
-constexpr const char *kNames[IDS_TME_LAST - IDS_TME_FIRST + 1] = {
-    // 500-506: short weekday names, used by the calendar control.
-    "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat",
-    // 507-513: weekday names.
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-    "Saturday",
-    // 514-525: month names.
-    "January", "February", "March", "April", "May", "June", "July", "August",
-    "September", "October", "November", "December",
-    // 526-537: short month names.
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov",
-    "Dec"};
-
-}  // namespace
+#include "plat/dosmsg.h"
 
 ULONG tmeLoadBaseString(HWND /*hwnd*/, ULONG id, LONG cb, PSZ buffer) {
   if (!buffer || cb <= 0) return 0;
   buffer[0] = '\0';
-  if (id < IDS_TME_FIRST || id > IDS_TME_LAST) return 0;
-  const char *name = kNames[id - IDS_TME_FIRST];
-  size_t length = std::strlen(name);
-  if (length > static_cast<size_t>(cb) - 1) length = static_cast<size_t>(cb) - 1;
-  std::memcpy(buffer, name, length);
-  buffer[length] = '\0';
-  return static_cast<ULONG>(length);
+  HMODULE module = NULLHANDLE;
+  if (DosQueryModuleHandle("B2BASE", &module) != NO_ERROR) return 0;
+  // String tables need no anchor block; the window's is taken once the
+  // windowing services offer the query.
+  LONG length = WinLoadString(NULLHANDLE, module, id, cb, buffer);
+  return length > 0 ? static_cast<ULONG>(length) : 0;
 }

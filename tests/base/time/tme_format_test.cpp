@@ -6,6 +6,7 @@
 
 #include "b2base.h"
 #include "base/time/tme_support.h"
+#include "plat/dosmsg.h"
 
 using tmetest::date;
 
@@ -80,6 +81,24 @@ TEST(TmeFormatDate, NamesFromTheLibrarysStringTable) {
   }
 }
 
+// The names live in the string table of the module "B2BASE", ids 500-537.
+TEST(TmeDateNames, LibraryStringTableHoldsEveryName) {
+  const char *names[] = {
+      "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat",
+      "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
+      "January", "February", "March", "April", "May", "June", "July", "August",
+      "September", "October", "November", "December",
+      "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static_assert(sizeof names / sizeof names[0] == IDS_TME_LAST - IDS_TME_FIRST + 1);
+  HMODULE module = NULLHANDLE;
+  ASSERT_EQ(DosQueryModuleHandle("B2BASE", &module), static_cast<APIRET>(NO_ERROR));
+  for (ULONG id = IDS_TME_FIRST; id <= IDS_TME_LAST; ++id) {
+    char buffer[80];
+    WinLoadString(NULLHANDLE, module, id, sizeof buffer, buffer);
+    EXPECT_STREQ(buffer, names[id - IDS_TME_FIRST]) << "id " << id;
+  }
+}
+
 // The weekday is the record's own field, not recomputed from the date.
 TEST(TmeFormatDate, TakesTheWeekdayFromTheRecord) {
   DATETIME dt = date(2000, 1, 1);
@@ -87,6 +106,11 @@ TEST(TmeFormatDate, TakesTheWeekdayFromTheRecord) {
   char buffer[TME_CB_DATE];
   TMEFORMATDATE(NULLHANDLE, buffer, &dt);
   EXPECT_STREQ(buffer, "Monday, January  1, 2000");
+  // A weekday or month outside its range names nothing.
+  dt.weekday = 7;
+  dt.month = 13;
+  TMEFORMATDATE(NULLHANDLE, buffer, &dt);
+  EXPECT_STREQ(buffer, ",   1, 2000");
 }
 
 // Damaged fields give short texts inside the documented buffer sizes.
