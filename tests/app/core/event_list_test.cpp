@@ -13,7 +13,7 @@ namespace {
 using coretest::CoreFixture;
 using coretest::date;
 
-struct Spec {
+struct Row {
   ULONG key;
   DATETIME when;
   ULONG flags = 0;
@@ -36,17 +36,17 @@ class EventList : public CoreFixture {
     CoreFixture::TearDown();
   }
 
-  PEVENT make(const Spec &spec) {
+  PEVENT make(const Row &row) {
     PEVENT event = eventCreate();
-    event->key = spec.key;
-    event->nextTime = spec.when;
-    event->flags = spec.flags;
+    event->key = row.key;
+    event->nextTime = row.when;
+    event->flags = row.flags;
     std::free(event->message);
-    event->message = spec.message ? strdup(spec.message) : nullptr;
+    event->message = row.message ? strdup(row.message) : nullptr;
     return event;
   }
 
-  PEVENT insert(const Spec &spec) { return eventInsertInOrder(make(spec), head); }
+  PEVENT insert(const Row &row) { return eventInsertInOrder(make(row), head); }
 
   std::vector<ULONG> keys() const {
     std::vector<ULONG> result;
@@ -59,7 +59,7 @@ class EventList : public CoreFixture {
 
 TEST_F(EventList, InsertKeepsTheLatestFirstAndEqualsInArrivalOrder) {
   struct Step {
-    Spec spec;
+    Row row;
     std::vector<ULONG> order;
   } steps[] = {
       {{1, date(2001, 5, 6, 10, 0)}, {1}},
@@ -71,8 +71,8 @@ TEST_F(EventList, InsertKeepsTheLatestFirstAndEqualsInArrivalOrder) {
       {{7, date(2001, 5, 6, 0, 0)}, {3, 6, 1, 2, 5, 7, 4}},
   };
   for (const auto &step : steps) {
-    insert(step.spec);
-    EXPECT_EQ(keys(), step.order) << "after key " << step.spec.key;
+    insert(step.row);
+    EXPECT_EQ(keys(), step.order) << "after key " << step.row.key;
   }
 }
 
