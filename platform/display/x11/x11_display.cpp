@@ -27,9 +27,13 @@ int on_x_error(::Display *, XErrorEvent *error) {
 // neither ends the process.
 int on_x_io_error(::Display *) { return 0; }
 
-void on_x_io_exit(::Display *, void *data) {
+void on_x_io_exit(::Display *dpy, void *data) {
   auto *impl = static_cast<X11Display::Impl *>(data);
   impl->dead.store(true);
+  // Xlib takes the display's user lock for this handler and, returning,
+  // keeps it: every later call (XCloseDisplay too) would wait for it
+  // forever.  Giving it back is harmless where Xlib does so itself.
+  XUnlockDisplay(dpy);
   impl->owner->wake();  // the event thread delivers SessionEnd
 }
 
