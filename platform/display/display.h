@@ -218,7 +218,8 @@ class Display {
   virtual void beep() = 0;
 
   // Where events go; an empty function drops them.  A session end that
-  // happens while no sink is set is delivered when one is.
+  // happens while no sink is set is delivered when one is.  Once this
+  // returns, the old sink is not running and will not be called again.
   void set_sink(EventSink sink);
   // Makes the sink receive a Wake event soon, from the backend's thread (at
   // least one Wake follows every call).  Any thread, signal-safe.

@@ -137,8 +137,10 @@ X11Display::~X11Display() {
     for (::Cursor cursor : impl_->cursors)
       if (cursor) XFreeCursor(dpy, cursor);
     XDestroyWindow(dpy, impl_->clip_window);
-    XFreeGC(dpy, impl_->gc);
   }
+  // Both free memory on our side too; on a broken connection Xlib sends
+  // nothing.
+  XFreeGC(dpy, impl_->gc);
   XCloseDisplay(dpy);
 }
 

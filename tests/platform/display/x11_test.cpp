@@ -283,6 +283,29 @@ TEST_F(X11, KeysFromTheServerArriveWithTheirCharacters) {
   }));
 }
 
+TEST_F(X11, AHeldKeyRepeatsAsPressesOnly) {
+  SurfaceId id = open_shown({50, 50, 200, 100});
+  activate_and_wait(id);
+  log_.clear();
+  // Held down, the key repeats by the server's own autorepeat.
+  KeyCode code = XKeysymToKeycode(probe_, XK_b);
+  XTestFakeKeyEvent(probe_, code, True, CurrentTime);
+  XSync(probe_, False);
+  bool repeated = log_.wait_for([](const Event &e) { return e.type == EventType::KeyDown && e.repeat; });
+  XTestFakeKeyEvent(probe_, code, False, CurrentTime);
+  XSync(probe_, False);
+  ASSERT_TRUE(repeated);
+  ASSERT_TRUE(log_.wait_for_type(EventType::KeyUp));
+  std::vector<Event> events = log_.events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_FALSE(events.front().repeat) << "the first press is no repeat";
+  for (size_t i = 0; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(events[i].type, EventType::KeyDown) << "no release until the key is let go: " << i;
+    EXPECT_EQ(events[i].ch, 'b');
+  }
+  EXPECT_EQ(events.back().type, EventType::KeyUp);
+}
+
 TEST_F(X11, KeysGoToTheActivatedSurface) {
   SurfaceId a = open_shown({0, 0, 100, 100});
   SurfaceId b = open_shown({300, 300, 100, 100});
