@@ -106,8 +106,8 @@ std::unique_ptr<X11Display> X11Display::open(const std::string &name, std::strin
   impl->gc = XCreateGC(dpy, impl->root, 0, nullptr);
   XSetForeground(dpy, impl->gc, BlackPixel(dpy, impl->screen));
   XSetGraphicsExposures(dpy, impl->gc, False);
+  // Selection events reach a window whatever its event mask.
   impl->clip_window = XCreateSimpleWindow(dpy, impl->root, -10, -10, 1, 1, 0, 0, 0);
-  XSelectInput(dpy, impl->clip_window, PropertyChangeMask);
   long max_request = XExtendedMaxRequestSize(dpy);
   if (max_request == 0) max_request = XMaxRequestSize(dpy);
   impl->max_property_bytes = static_cast<size_t>(max_request) * 4 - 1024;
