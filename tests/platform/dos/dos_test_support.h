@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,6 +69,8 @@ class DosTest : public ::testing::Test {
     std::string leaf = std::string(info->test_suite_name()) + "." + info->name();
     std::replace(leaf.begin(), leaf.end(), '/', '_');
     root_ = testenv::root() + "/" + leaf;
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);  // left by an earlier repeat
     mkdir(root_.c_str(), 0777);
     ASSERT_EQ(chdir(root_.c_str()), 0);
     unsetenv("PLAT_DRIVES");
