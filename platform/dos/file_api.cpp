@@ -81,7 +81,10 @@ APIRET open_existing(const ResolvedName &file, const OpenRequest &r, Opened *out
     mode_t mode = st.st_mode & 07777;
     if (r.attributes & FILE_READONLY) mode &= ~0222;
     out->action = FILE_TRUNCATED;
-    return stage(file.host, mode, out);
+    if (APIRET rc = stage(file.host, mode, out)) return rc;
+    // The new version has the old one's permissions exactly, whatever the umask.
+    fchmod(out->staged->fd(), mode);
+    return NO_ERROR;
   }
   int flags = open_flags(r);
   if (r.replaces()) flags = (flags & ~O_ACCMODE) | O_RDWR | O_TRUNC;  // devices and pipes

@@ -57,9 +57,12 @@ APIRET staged_copy(const ResolvedName &source, const struct stat &source_stat,
                    const ResolvedName &target, bool append) {
   StagedFile staged;
   struct stat target_stat;
-  bool keep_target = append && target.exists && stat(target.host.c_str(), &target_stat) == 0;
-  mode_t mode = (keep_target ? target_stat.st_mode : source_stat.st_mode) & 07777;
-  if (APIRET rc = staged.create(target.host, mode)) return rc;
+  bool replacing = target.exists && stat(target.host.c_str(), &target_stat) == 0;
+  bool keep_target = append && replacing;
+  // A new target takes the source's permissions less the umask; a replaced
+  // one keeps its own.
+  if (APIRET rc = staged.create(target.host, source_stat.st_mode & 07777)) return rc;
+  if (replacing) fchmod(staged.fd(), target_stat.st_mode & 07777);
   if (keep_target)
     if (APIRET rc = copy_from(target.host, staged.fd())) return rc;
   if (APIRET rc = copy_from(source.host, staged.fd())) return rc;

@@ -61,7 +61,8 @@ class FileReplace : public DosTest {
 
 TEST_F(FileReplace, NewContentAppearsOnlyAtCloseAndKeepsThePermissions) {
   write_file(path("events.dat"), "old content");
-  chmod(path("events.dat").c_str(), 0640);
+  chmod(path("events.dat").c_str(), 0664);
+  mode_t saved_umask = umask(022);
   HFILE writer;
   ULONG action;
   ASSERT_EQ(DosOpen("EVENTS.DAT", &writer, &action, 0, FILE_NORMAL, kCreateOrReplace, kRewriteMode,
@@ -91,7 +92,8 @@ TEST_F(FileReplace, NewContentAppearsOnlyAtCloseAndKeepsThePermissions) {
   EXPECT_EQ(list_dir(root_), std::vector<std::string>{"events.dat"});
   struct stat st;
   ASSERT_EQ(stat(path("events.dat").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);  // not cut by the umask
+  umask(saved_umask);
 }
 
 TEST_F(FileReplace, AWriterKilledMidWriteLeavesTheOldFileWhole) {
