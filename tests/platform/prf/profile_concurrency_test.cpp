@@ -1,0 +1,73 @@
+// Writers in other processes and threads don't lose each other's keys.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "os2plat.h"
+
+namespace {
+
+constexpr int kKeys = 40;
+
+void write_keys(const std::string &prefix) {
+  for (int i = 0; i < kKeys; ++i) {
+    std::string key = prefix + std::to_string(i);
+    if (!PrfWriteProfileString(HINI_USERPROFILE, "Shared", key.c_str(), key.c_str())) _exit(1);
+  }
+}
+
+void expect_all_keys(const std::vector<std::string> &prefixes) {
+  for (const std::string &prefix : prefixes) {
+    for (int i = 0; i < kKeys; ++i) {
+      std::string key = prefix + std::to_string(i);
+      char buffer[32] = "";
+      EXPECT_EQ(PrfQueryProfileString(HINI_USERPROFILE, "Shared", key.c_str(), nullptr, buffer, sizeof buffer),
+                key.size() + 1)
+          << key;
+      EXPECT_EQ(key, buffer);
+    }
+  }
+}
+
+TEST(ProfileConcurrency, TwoProcessesWritingDifferentKeysKeepBoth) {
+  // Each process has its own copy in memory; only the file lock and the
+  // re-read before each write keep the keys of the other.
+  ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "Shared", "parent", "x"));
+  std::vector<pid_t> children;
+  for (const char *prefix : {"first", "second"}) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      write_keys(prefix);
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  expect_all_keys({"first", "second"});
+  char buffer[4];
+  EXPECT_EQ(PrfQueryProfileString(HINI_USERPROFILE, "Shared", "parent", nullptr, buffer, sizeof buffer), 2u);
+}
+
+TEST(ProfileConcurrency, ThreadsWritingAndReading) {
+  std::vector<std::thread> threads;
+  for (const char *prefix : {"t1-", "t2-", "t3-"}) threads.emplace_back(write_keys, std::string(prefix));
+  threads.emplace_back([] {
+    for (int i = 0; i < 200; ++i) {
+      ULONG size = 0;
+      PrfQueryProfileSize(HINI_USERPROFILE, "Shared", nullptr, &size);
+    }
+  });
+  for (std::thread &t : threads) t.join();
+  expect_all_keys({"t1-", "t2-", "t3-"});
+}
+
+}  // namespace
