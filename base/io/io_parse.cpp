@@ -52,6 +52,9 @@ struct Parse {
     APIRET rc = DosQueryCurrentDir(0, reinterpret_cast<PBYTE>(current.data()), &length);
     if (rc != 0) return rc;
     current.resize(strlen(current.c_str()));
+    // The whole name comes out in upper case, the directory as well.
+    for (char &c : current)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (ULONG rc2 = append("\\"); rc2) return rc2;
     if (ULONG rc2 = append(current.c_str()); rc2) return rc2;
     if (**rest != '\0') {

@@ -158,7 +158,9 @@ TEST(IoPathText, RemoveTrailingSlashTable) {
     strcpy(buffer, c.in);
     PSZ last = IOREMOVETRAILINGSLASH(buffer);
     EXPECT_STREQ(buffer, c.out) << c.in;
-    if (*buffer) EXPECT_EQ(last, buffer + strlen(buffer) - 1);
+    if (*buffer) {
+      EXPECT_EQ(last, buffer + strlen(buffer) - 1);
+    }
   }
 }
 
