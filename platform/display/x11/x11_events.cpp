@@ -1,0 +1,268 @@
+// The X11 display's event thread: X events to seam events.
+#include <poll.h>
+
+#include "display/backend.h"
+#include "display/x11/x11_impl.h"
+
+namespace plat::display {
+namespace {
+
+uint16_t buttons_of_state(unsigned state) {
+  uint16_t buttons = 0;
+  if (state & Button1Mask) buttons |= 1;  // left
+  if (state & Button3Mask) buttons |= 2;  // right
+  if (state & Button2Mask) buttons |= 4;  // middle
+  return buttons;
+}
+
+// The modifier state after a modifier key's own press or release.
+uint16_t mods_after(uint16_t mods, Key key, bool down) {
+  uint16_t bit = key == Key::Shift ? ModShift : key == Key::Ctrl ? ModCtrl : key == Key::Alt ? ModAlt : 0;
+  return down ? mods | bit : mods & static_cast<uint16_t>(~bit);
+}
+
+}  // namespace
+
+void X11Display::run() {
+  Impl &x = *impl_;
+  int x_fd = ConnectionNumber(x.dpy);
+  while (!stop_requested()) {
+    x.pump();
+    if (x.dead.load() && !x.session_end_sent) {
+      x.session_end_sent = true;
+      Event event;
+      event.type = EventType::SessionEnd;
+      deliver(event);
+    }
+    pollfd fds[3] = {{x.dead.load() ? -1 : x_fd, POLLIN, 0}, {wake_fd(), POLLIN, 0}, {session_fd(), POLLIN, 0}};
+    // The time-out is only a safety net: replies read by other threads can
+    // pull events into Xlib's queue without the socket waking us.
+    poll(fds, 3, 500);
+    bool woken = drain_wakes();
+    bool signalled = drain_session_signals();
+    if (stop_requested()) break;
+    if (signalled) {
+      Event event;
+      event.type = EventType::SessionEnd;
+      deliver(event);
+    }
+    if (woken) {
+      Event event;
+      event.type = EventType::Wake;
+      deliver(event);
+    }
+  }
+}
+
+void X11Display::Impl::pump() {
+  while (!dead.load() && XPending(dpy) > 0) {
+    XEvent event;
+    XNextEvent(dpy, &event);
+    if (event.type == MotionNotify) {
+      // Only the latest position of a burst of motion matters.
+      XEvent next;
+      while (XPending(dpy) > 0) {
+        XPeekEvent(dpy, &next);
+        if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) break;
+        XNextEvent(dpy, &event);
+      }
+    }
+    handle(event);
+  }
+}
+
+void X11Display::Impl::handle(XEvent &event) {
+  if (event.type == MappingNotify) {
+    XRefreshKeyboardMapping(&event.xmapping);
+    return;
+  }
+  if (event.xany.window == clip_window) {
+    handle_clipboard_event(event);
+    return;
+  }
+  SurfaceId id = 0;
+  uint64_t user = 0;
+  int image_height = 0;
+  Rect geometry;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = by_window.find(event.xany.window);
+    if (it == by_window.end()) return;  // destroyed meanwhile
+    X11Surface *surface = find(it->second);
+    id = surface->id;
+    user = surface->user;
+    image_height = cairo_image_surface_get_height(surface->image);
+    geometry = surface->geometry;
+  }
+  handle_surface_event(event, id, user, image_height, geometry);
+}
+
+void X11Display::Impl::handle_surface_event(XEvent &xe, SurfaceId id, uint64_t user, int image_height,
+                                            const Rect &geometry) {
+  Event event;
+  event.surface = id;
+  event.user = user;
+  switch (xe.type) {
+    case KeyPress:
+    case KeyRelease:
+      handle_key(xe.xkey, id, user);
+      return;
+    case ButtonPress:
+    case ButtonRelease:
+      handle_button(xe.xbutton, id, user, image_height);
+      return;
+    case MotionNotify:
+      event.type = EventType::MouseMove;
+      event.time_ms = static_cast<uint32_t>(xe.xmotion.time);
+      event.x = xe.xmotion.x;
+      event.y = image_height - 1 - xe.xmotion.y;
+      event.screen_x = xe.xmotion.x_root;
+      event.screen_y = screen_height - 1 - xe.xmotion.y_root;
+      event.mods = mods_of_state(xe.xmotion.state);
+      event.buttons = buttons_of_state(xe.xmotion.state);
+      break;
+    case xlib::kFocusIn:
+    case xlib::kFocusOut: {
+      // Focus moving inside the window, or borrowed by a grab, is no change.
+      const XFocusChangeEvent &f = xe.xfocus;
+      if (f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyPointer ||
+          f.detail == NotifyInferior || f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone)
+        return;
+      if (xe.type == xlib::kFocusIn) {
+        if (focused == id) return;
+        focused = id;
+        event.type = EventType::FocusIn;
+      } else {
+        if (focused != id) return;
+        focused = 0;
+        keys_down.reset();
+        event.type = EventType::FocusOut;
+      }
+      break;
+    }
+    case xlib::kExpose: {
+      const XExposeEvent &e = xe.xexpose;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (X11Surface *surface = find(id))
+          XCopyArea(dpy, surface->backing, surface->window, gc, e.x, e.y, e.width, e.height, e.x, e.y);
+      }
+      XFlush(dpy);
+      event.type = EventType::Expose;
+      event.rect = {e.x, flip_y(e.y, e.height, image_height), e.width, e.height};
+      break;
+    }
+    case ConfigureNotify:
+      handle_configure(xe.xconfigure, id, user, geometry);
+      return;
+    case MapNotify:
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (X11Surface *surface = find(id)) surface->viewable = true;
+      }
+      apply_pending_focus(id);
+      return;
+    case UnmapNotify: {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (X11Surface *surface = find(id)) surface->viewable = false;
+      return;
+    }
+    case ClientMessage:
+      if (xe.xclient.message_type != atoms.wm_protocols || xe.xclient.format != 32 ||
+          static_cast<Atom>(xe.xclient.data.l[0]) != atoms.wm_delete_window)
+        return;
+      event.type = EventType::Close;
+      break;
+    default:
+      return;
+  }
+  deliver(event);
+}
+
+void X11Display::Impl::handle_key(XKeyEvent &key, SurfaceId id, uint64_t user) {
+  bool down = key.type == KeyPress;
+  KeySym sym = 0;
+  char text[32];
+  XLookupString(&key, text, sizeof text, &sym, nullptr);
+  Event event;
+  event.type = down ? EventType::KeyDown : EventType::KeyUp;
+  event.surface = id;
+  event.user = user;
+  event.time_ms = static_cast<uint32_t>(key.time);
+  event.scancode = static_cast<uint16_t>(key.keycode);
+  event.key = key_of_keysym(sym);
+  event.codepoint = event.key != Key::None ? char_of_key(event.key) : unicode_of_keysym(sym);
+  fill_char(event);
+  event.mods = mods_after(mods_of_state(key.state), event.key, down);
+  unsigned code = key.keycode & 0xFF;
+  event.repeat = down && keys_down.test(code);
+  keys_down.set(code, down);
+  deliver(event);
+}
+
+void X11Display::Impl::handle_button(XButtonEvent &button, SurfaceId id, uint64_t user, int image_height) {
+  Event event;
+  event.surface = id;
+  event.user = user;
+  event.time_ms = static_cast<uint32_t>(button.time);
+  event.x = button.x;
+  event.y = image_height - 1 - button.y;
+  event.screen_x = button.x_root;
+  event.screen_y = screen_height - 1 - button.y_root;
+  event.mods = mods_of_state(button.state);
+  event.buttons = buttons_of_state(button.state);
+  bool down = button.type == ButtonPress;
+  switch (button.button) {
+    case Button1: event.button = MouseButton::Left; break;
+    case Button2: event.button = MouseButton::Middle; break;
+    case Button3: event.button = MouseButton::Right; break;
+    case Button4:
+    case Button5:
+      // The wheel: one press per notch, the release says nothing more.
+      if (!down) return;
+      event.type = EventType::Wheel;
+      event.wheel = button.button == Button4 ? 1 : -1;
+      deliver(event);
+      return;
+    default: return;
+  }
+  event.type = down ? EventType::MouseDown : EventType::MouseUp;
+  if (down) event.clicks = clicks.press(id, event.button, event.x, event.y, event.time_ms);
+  deliver(event);
+}
+
+void X11Display::Impl::handle_configure(XConfigureEvent &c, SurfaceId id, uint64_t user, const Rect &geometry) {
+  {
+    // While the layer drags a window, events of its earlier moves are stale.
+    std::lock_guard<std::mutex> lock(mutex);
+    X11Surface *surface = find(id);
+    if (!surface || c.serial < surface->configure_serial) return;
+  }
+  int root_x = c.x, root_y = c.y;
+  if (!c.send_event) {
+    // A real event gives the position in the parent, which a window
+    // manager may have put around us.
+    Window child = 0;
+    if (!XTranslateCoordinates(dpy, c.window, root, 0, 0, &root_x, &root_y, &child)) return;
+  }
+  Rect actual = {root_x, screen_height - (root_y + c.height), c.width, c.height};
+  if (actual == geometry) return;  // our own move or size
+  Event event;
+  event.type = EventType::Configure;
+  event.surface = id;
+  event.user = user;
+  event.rect = actual;
+  deliver(event);
+}
+
+void X11Display::Impl::apply_pending_focus(SurfaceId id) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (pending_focus != id) return;
+  pending_focus = 0;
+  if (X11Surface *surface = find(id)) {
+    XSetInputFocus(dpy, surface->window, RevertToParent, CurrentTime);
+    XFlush(dpy);
+  }
+}
+
+}  // namespace plat::display

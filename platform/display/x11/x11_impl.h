@@ -1,0 +1,112 @@
+// Inside the X11 display: the connection, the surfaces and the clipboard.
+#pragma once
+
+#include <atomic>
+#include <bitset>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "display/x11/x11_display.h"
+#include "display/x11/xlib.h"
+
+namespace plat::display {
+
+struct X11Surface {
+  SurfaceId id = 0;
+  uint64_t user = 0;
+  Window window = 0;
+  Pixmap backing = 0;  // the presented pixels, for repainting exposed parts
+  Rect geometry;       // as last set by the layer (screen coordinates)
+  unsigned long configure_serial = 0;  // request serial of our last move or size
+  cairo_surface_t *image = nullptr;
+  SurfaceId transient_for = 0;
+  bool mapped = false;    // shown by the layer
+  bool viewable = false;  // the server says it is on the screen
+};
+
+// Atoms interned once at open.
+struct X11Atoms {
+  Atom wm_protocols, wm_delete_window, motif_wm_hints, net_wm_name, net_wm_icon_name, net_wm_icon,
+      net_wm_pid, net_wm_window_type, net_wm_window_type_normal, net_wm_window_type_dialog,
+      utf8_string, clipboard, targets, text, incr, transfer;
+};
+
+// A clipboard read in flight, filled by the event thread.
+struct ClipboardRead {
+  bool waiting = false;
+  bool done = false;
+  Atom target = 0;
+  bool refused = false;  // no such form, or too large
+  Atom type = 0;
+  std::string data;
+};
+
+struct X11Display::Impl {
+  X11Display *owner = nullptr;
+  ::Display *dpy = nullptr;
+  int screen = 0;
+  Window root = 0;
+  Visual *visual = nullptr;
+  int depth = 0;
+  int screen_width = 0, screen_height = 0;
+  bool direct_pixels = false;  // the server takes cairo's pixels as they are
+  GC gc = nullptr;
+  X11Atoms atoms{};
+  Window clip_window = 0;  // owns CLIPBOARD and receives what we read
+  size_t max_property_bytes = 0;
+
+  mutable std::mutex mutex;  // surfaces, clipboard text, pending focus
+  std::map<SurfaceId, std::unique_ptr<X11Surface>> surfaces;
+  std::unordered_map<Window, SurfaceId> by_window;
+  SurfaceId next_id = 1;
+  SurfaceId pending_focus = 0;
+  std::string clip_utf8;
+  bool clip_owned = false;
+  ::Cursor cursors[8] = {};
+
+  std::mutex read_turn;  // one clipboard read at a time
+  std::mutex read_mutex;
+  std::condition_variable read_done;
+  ClipboardRead read;
+
+  std::atomic<bool> dead{false};
+  bool session_end_sent = false;
+
+  // Event thread only.
+  std::thread thread;
+  SurfaceId focused = 0;
+  ClickCounter clicks;
+  std::bitset<256> keys_down;
+
+  X11Surface *find(SurfaceId id) const;  // mutex held
+  // y-up screen rect to X's top-left origin, and back.
+  int top_of(const Rect &screen_rect) const { return screen_height - (screen_rect.y + screen_rect.height); }
+
+  void put_pixels(X11Surface &surface, int x, int top, int width, int height);
+  void set_normal_hints(const X11Surface &surface);
+  void set_window_type(const X11Surface &surface);
+
+  // Event thread.
+  void pump();
+  void handle(XEvent &event);
+  void handle_surface_event(XEvent &event, SurfaceId id, uint64_t user, int image_height, const Rect &geometry);
+  void handle_key(XKeyEvent &key, SurfaceId id, uint64_t user);
+  void handle_button(XButtonEvent &button, SurfaceId id, uint64_t user, int image_height);
+  void handle_configure(XConfigureEvent &configure, SurfaceId id, uint64_t user, const Rect &geometry);
+  void handle_clipboard_event(XEvent &event);
+  void answer_selection_request(const XSelectionRequestEvent &request);
+  void take_selection_notify(const XSelectionEvent &notify);
+  void apply_pending_focus(SurfaceId id);
+  void deliver(const Event &event) { owner->deliver(event); }
+};
+
+// Keysyms to the seam's keys and characters (x11_keys.cpp).
+Key key_of_keysym(KeySym sym);
+char32_t unicode_of_keysym(KeySym sym);
+uint16_t mods_of_state(unsigned state);
+
+}  // namespace plat::display
