@@ -4,14 +4,21 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "plat/dos.h"
 #include "plat/testclock.h"
 
 namespace {
 
-// The maximum path length the platform reports for QSV_MAX_PATH_LENGTH.
+// Taken when the system cannot be asked: the length it reports.
 constexpr ULONG kMaxPathLength = 260;
 
-ULONG defaultMaxPathLength(void) { return kMaxPathLength; }
+ULONG defaultMaxPathLength(void) {
+  ULONG length = 0;
+  if (DosQuerySysInfo(QSV_MAX_PATH_LENGTH, QSV_MAX_PATH_LENGTH, &length, sizeof length) != NO_ERROR ||
+      length == 0)
+    return kMaxPathLength;
+  return length;
+}
 
 void defaultPostError(HWND, ULONG) {}
 
