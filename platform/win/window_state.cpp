@@ -79,9 +79,10 @@ BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
 }
 
 LONG APIENTRY WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
+  if (!pchBuffer || cchBufferMax <= 0) return 0;
+  pchBuffer[0] = '\0';  // a window that is gone leaves an empty text
   std::shared_ptr<Window> window = LookupWindow(hwnd);
-  if (!window || !pchBuffer || cchBufferMax <= 0) return 0;
-  pchBuffer[0] = '\0';
+  if (!window) return 0;
   WNDPARAMS params = {};
   params.fsStatus = WPM_TEXT;
   params.cchText = static_cast<ULONG>(cchBufferMax);
