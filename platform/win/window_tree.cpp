@@ -152,7 +152,8 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     if (window->life == Life::Destroying) return NULLHANDLE;  // destroyed itself meanwhile
     window->life = Life::Alive;
   }
-  if (cx != 0 || cy != 0) SendToWindow(window, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
+  if ((cx != 0 || cy != 0) && WinIsWindow(0, hwnd))
+    SendToWindow(window, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
   return WinIsWindow(0, hwnd) ? hwnd : NULLHANDLE;
 }
 

@@ -28,7 +28,8 @@
  *
  * Handles.  HWND_DESKTOP and HWND_OBJECT are the parents of top-level and of
  * object windows; WinQueryWindow(QW_PARENT) answers these very values for
- * their children.
+ * their children.  An anchor block names the calling thread: the calls that
+ * take one work on the calling thread's queue.
  *
  * Tracing.  With the environment variable PLAT_TRACE=1 every message sent,
  * posted and dispatched is printed on standard error with its name, its
@@ -84,32 +85,32 @@ PLAT_API BOOL APIENTRY WinCancelShutdown(HMQ hmq, BOOL fCancelAlways);
 
 /* ----- Window styles (high 16 bits; the low 16 bits belong to the class) */
 
-#define WS_VISIBLE 0x80000000UL
-#define WS_DISABLED 0x40000000UL
-#define WS_CLIPCHILDREN 0x20000000UL
-#define WS_CLIPSIBLINGS 0x10000000UL
-#define WS_PARENTCLIP 0x08000000UL
-#define WS_SAVEBITS 0x04000000UL
-#define WS_SYNCPAINT 0x02000000UL
-#define WS_MINIMIZED 0x01000000UL
-#define WS_MAXIMIZED 0x00800000UL
-#define WS_ANIMATE 0x00400000UL
-#define WS_GROUP 0x00010000UL
-#define WS_TABSTOP 0x00020000UL
-#define WS_MULTISELECT 0x00040000UL
+#define WS_VISIBLE 0x80000000U
+#define WS_DISABLED 0x40000000U
+#define WS_CLIPCHILDREN 0x20000000U
+#define WS_CLIPSIBLINGS 0x10000000U
+#define WS_PARENTCLIP 0x08000000U
+#define WS_SAVEBITS 0x04000000U
+#define WS_SYNCPAINT 0x02000000U
+#define WS_MINIMIZED 0x01000000U
+#define WS_MAXIMIZED 0x00800000U
+#define WS_ANIMATE 0x00400000U
+#define WS_GROUP 0x00010000U
+#define WS_TABSTOP 0x00020000U
+#define WS_MULTISELECT 0x00040000U
 
 /* ----- Class styles ---------------------------------------------------- */
 
-#define CS_MOVENOTIFY 0x00000001UL
-#define CS_SIZEREDRAW 0x00000004UL
-#define CS_HITTEST 0x00000008UL
-#define CS_PUBLIC 0x00000010UL
-#define CS_FRAME 0x00000020UL
-#define CS_CLIPCHILDREN 0x20000000UL
-#define CS_CLIPSIBLINGS 0x10000000UL
-#define CS_PARENTCLIP 0x08000000UL
-#define CS_SAVEBITS 0x04000000UL
-#define CS_SYNCPAINT 0x02000000UL
+#define CS_MOVENOTIFY 0x00000001U
+#define CS_SIZEREDRAW 0x00000004U
+#define CS_HITTEST 0x00000008U
+#define CS_PUBLIC 0x00000010U
+#define CS_FRAME 0x00000020U
+#define CS_CLIPCHILDREN 0x20000000U
+#define CS_CLIPSIBLINGS 0x10000000U
+#define CS_PARENTCLIP 0x08000000U
+#define CS_SAVEBITS 0x04000000U
+#define CS_SYNCPAINT 0x02000000U
 
 /* ----- Window position flags and record -------------------------------- */
 
@@ -522,5 +523,10 @@ PLAT_API ULONG APIENTRY WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgP
                                   ULONG idDlg, PVOID pCreateParams);
 
 PLAT_EXTERN_C_END
+
+#ifdef __cplusplus
+static_assert(sizeof(SWP) == 36, "SWP is stored as 36 bytes");
+static_assert(offsetof(SWP, x) == 16 && offsetof(SWP, hwnd) == 24, "SWP fields in their stored order");
+#endif
 
 #endif

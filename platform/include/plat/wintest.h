@@ -70,7 +70,7 @@ typedef struct _PLATDLGBOXCALL {
  * send messages to the owner as the dialog would. */
 typedef ULONG (*PLATDLGSCRIPT)(const PLATDLGBOXCALL *pCall, PVOID pUser);
 
-#define PLAT_ANY_DIALOG 0xFFFFFFFFUL
+#define PLAT_ANY_DIALOG 0xFFFFFFFFU
 
 /* The next WinDlgBox of template idDlg (PLAT_ANY_DIALOG: of any template
  * that has no answer of its own) answers ulResult. */
