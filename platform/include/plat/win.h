@@ -522,6 +522,33 @@ PLAT_API ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszT
 PLAT_API ULONG APIENTRY WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
                                   ULONG idDlg, PVOID pCreateParams);
 
+/* ----- Mouse pointers ---------------------------------------------------- */
+
+/* System pointers.  A pointer handle names one of these shapes (or, later,
+ * a loaded icon); the display shows the one set last while the pointer is
+ * shown (the show count is above 0, as it is at start). */
+#define SPTR_ARROW 1
+#define SPTR_TEXT 2
+#define SPTR_WAIT 3
+#define SPTR_SIZE 4
+#define SPTR_MOVE 5
+#define SPTR_SIZENWSE 6
+#define SPTR_SIZENESW 7
+#define SPTR_SIZEWE 8
+#define SPTR_SIZENS 9
+#define SPTR_APPICON 10
+#define SPTR_ICONINFORMATION 11
+#define SPTR_ICONQUESTION 12
+#define SPTR_ICONERROR 13
+#define SPTR_ICONWARNING 14
+#define SPTR_ILLEGAL 18
+
+PLAT_API HPOINTER APIENTRY WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fCopy);
+PLAT_API BOOL APIENTRY WinSetPointer(HWND hwndDesktop, HPOINTER hptr);
+PLAT_API HPOINTER APIENTRY WinQueryPointer(HWND hwndDesktop);
+/* Adds 1 to the show count for TRUE, takes 1 off for FALSE. */
+PLAT_API BOOL APIENTRY WinShowPointer(HWND hwndDesktop, BOOL fShow);
+
 PLAT_EXTERN_C_END
 
 #ifdef __cplusplus
