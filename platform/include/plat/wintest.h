@@ -1,0 +1,97 @@
+/* Test hooks of the windowing layer: running a thread's messages without
+ * waiting, scripting the answers of message boxes and dialogs, and reading
+ * what the layer recorded of them and of alarms.
+ *
+ * The records are kept for the whole process, at most PLAT_TEST_MAX_RECORDS
+ * of each kind (the oldest are dropped first); strings in them stay valid
+ * until the matching reset. */
+#ifndef PLAT_WINTEST_H
+#define PLAT_WINTEST_H
+
+#include "plat/types.h"
+#include "plat/win.h"
+
+PLAT_EXTERN_C_BEGIN
+
+#define PLAT_TEST_MAX_RECORDS 1024
+
+/* Runs, on the calling thread, every message sent to it, every posted
+ * message and every timer that is due by the layer clock, until none is
+ * left; never waits.  A WM_QUIT stops it and stays in the queue for the
+ * next WinGetMsg.  Returns the number of messages run. */
+PLAT_API ULONG PlatTestPumpMessages(HAB hab);
+
+/* How the message that the calling thread's window procedure is running
+ * now was delivered. */
+#define PLAT_DELIVERY_NONE 0   /* not inside a window procedure */
+#define PLAT_DELIVERY_SENT 1   /* WinSendMsg, from this thread or another */
+#define PLAT_DELIVERY_POSTED 2 /* WinDispatchMsg of a posted message or WM_TIMER */
+PLAT_API ULONG PlatTestQueryDelivery(void);
+
+/* The name of a message ("WM_CREATE", "WM_USER+5"), as the trace prints it;
+ * the text stays valid for the whole run. */
+PLAT_API PCSZ PlatTestMessageName(ULONG msg);
+
+/* ----- Message boxes --------------------------------------------------- */
+
+typedef struct _PLATMSGBOXCALL {
+  HWND hwndParent;
+  HWND hwndOwner;
+  PCSZ pszText;    /* "" when the call passed none */
+  PCSZ pszCaption; /* "" when the call passed none */
+  ULONG idWindow;
+  ULONG flStyle;
+  ULONG ulAnswer;  /* what WinMessageBox returned */
+  BOOL fScripted;  /* the answer came from PlatTestQueueMsgBoxAnswer */
+} PLATMSGBOXCALL, *PPLATMSGBOXCALL;
+
+/* The next WinMessageBox answers mbid (first in, first out). */
+PLAT_API void PlatTestQueueMsgBoxAnswer(ULONG mbid);
+PLAT_API ULONG PlatTestQueryMsgBoxCount(void);
+PLAT_API BOOL PlatTestQueryMsgBoxCall(ULONG index, PPLATMSGBOXCALL pCall);
+/* Drops the recorded calls and the answers not yet used. */
+PLAT_API void PlatTestResetMsgBoxes(void);
+
+/* ----- Dialogs --------------------------------------------------------- */
+
+typedef struct _PLATDLGBOXCALL {
+  HWND hwndParent;
+  HWND hwndOwner;
+  PFNWP pfnDlgProc;
+  HMODULE hmod;
+  ULONG idDlg;
+  PVOID pCreateParams;
+  ULONG ulResult;  /* what WinDlgBox returned */
+  BOOL fScripted;
+} PLATDLGBOXCALL, *PPLATDLGBOXCALL;
+
+/* A scripted dialog: runs in place of the dialog, on the caller's thread,
+ * and returns the dialog's result.  It may write through pCreateParams or
+ * send messages to the owner as the dialog would. */
+typedef ULONG (*PLATDLGSCRIPT)(const PLATDLGBOXCALL *pCall, PVOID pUser);
+
+#define PLAT_ANY_DIALOG 0xFFFFFFFFU
+
+/* The next WinDlgBox of template idDlg (PLAT_ANY_DIALOG: of any template
+ * that has no answer of its own) answers ulResult. */
+PLAT_API void PlatTestQueueDlgBoxAnswer(ULONG idDlg, ULONG ulResult);
+PLAT_API void PlatTestQueueDlgBoxScript(ULONG idDlg, PLATDLGSCRIPT pfnScript, PVOID pUser);
+PLAT_API ULONG PlatTestQueryDlgBoxCount(void);
+PLAT_API BOOL PlatTestQueryDlgBoxCall(ULONG index, PPLATDLGBOXCALL pCall);
+PLAT_API void PlatTestResetDlgBoxes(void);
+
+/* ----- Alarms ---------------------------------------------------------- */
+
+typedef struct _PLATALARMCALL {
+  HWND hwndDesktop;
+  ULONG rgfType;
+  BOOL fSounded; /* FALSE while SV_ALARM was 0 */
+} PLATALARMCALL, *PPLATALARMCALL;
+
+PLAT_API ULONG PlatTestQueryAlarmCount(void);
+PLAT_API BOOL PlatTestQueryAlarmCall(ULONG index, PPLATALARMCALL pCall);
+PLAT_API void PlatTestResetAlarms(void);
+
+PLAT_EXTERN_C_END
+
+#endif

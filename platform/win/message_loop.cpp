@@ -1,0 +1,180 @@
+// Posting and retrieving messages: WinPostMsg, WinGetMsg, WinPeekMsg,
+// WinDispatchMsg and the test pump.
+#include <algorithm>
+#include <chrono>
+
+#include "plat/testclock.h"
+#include "win/dispatch.h"
+#include "win/retrieve.h"
+#include "win/timers.h"
+#include "win/trace.h"
+
+namespace plat::win {
+namespace {
+
+// A waiting loop looks at the clock at least this often, so a wall clock
+// that was set back does not leave a timer waiting for the old time.
+constexpr int64_t kMaxWaitMs = 1000;
+
+// The test pump stops after this many messages: a window that answers
+// every message with a new post would otherwise keep it going for ever.
+constexpr ULONG kMaxPumped = 100000;
+
+void CollectDescendants(HWND hwnd, std::vector<HWND> *out) {
+  out->push_back(hwnd);
+  std::shared_ptr<Window> window = LookupWindow(hwnd);
+  if (!window) return;
+  for (HWND child : window->children) CollectDescendants(child, out);
+}
+
+// With the queue's signal held.
+Found Scan(MessageQueue &queue, const MessageFilter &filter, const RetrieveOptions &options, int64_t now,
+           QMSG *out) {
+  for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+    bool quit = it->msg == WM_QUIT;
+    // WM_QUIT ends the loop whatever window it names.
+    if (!filter.MessageMatches(it->msg) || (!quit && !filter.WindowMatches(it->hwnd))) continue;
+    *out = *it;
+    if (quit && options.stop_at_quit) return Found::Quit;
+    if (options.remove) queue.posted.erase(it);
+    return quit ? Found::Quit : Found::Message;
+  }
+  if (queue.quit_pending && filter.MessageMatches(WM_QUIT)) {
+    *out = queue.quit_message;
+    if (options.remove && !options.stop_at_quit) queue.quit_pending = false;
+    return Found::Quit;
+  }
+  return TakeDueTimer(queue, filter, now, options.remove, out) ? Found::Message : Found::Nothing;
+}
+
+int64_t WaitMs(MessageQueue &queue, const MessageFilter &filter, int64_t now) {
+  // Under the test clock nothing falls due until the clock moves, and
+  // moving it wakes the loop.
+  if (PlatTestClockActive()) return kMaxWaitMs;
+  int64_t next = MsUntilNextTimer(queue, filter, now);
+  return next < 0 ? kMaxWaitMs : std::min(next, kMaxWaitMs);
+}
+
+}  // namespace
+
+bool MessageFilter::WindowMatches(HWND hwnd) const {
+  return any_window || std::find(windows.begin(), windows.end(), hwnd) != windows.end();
+}
+
+bool MakeFilter(HWND hwnd, ULONG first, ULONG last, MessageFilter *filter) {
+  filter->first = first;
+  filter->last = last;
+  if (!hwnd) return true;
+  if (!LookupWindow(hwnd)) return false;
+  filter->any_window = false;
+  std::lock_guard<std::mutex> lock(TreeMutex());
+  CollectDescendants(hwnd, &filter->windows);
+  return true;
+}
+
+Found Retrieve(MessageQueue &queue, const MessageFilter &filter, const RetrieveOptions &options, QMSG *out,
+               ULONG *ran) {
+  for (;;) {
+    ULONG sends = RunIncomingSends(queue);
+    if (ran) *ran += sends;
+    std::unique_lock<std::mutex> lock(queue.signal->mutex);
+    if (!queue.inbox.empty()) continue;
+    uint64_t seen = queue.events;
+    int64_t now = PlatClockNowMs();
+    Found found = Scan(queue, filter, options, now, out);
+    if (found != Found::Nothing || !options.wait || queue.destroyed) return found;
+    int64_t wait = WaitMs(queue, filter, now);
+    queue.signal->cv.wait_for(lock, std::chrono::milliseconds(wait), [&] { return queue.events != seen; });
+  }
+}
+
+}  // namespace plat::win
+
+using namespace plat::win;
+
+namespace {
+
+QMSG MakeQmsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  QMSG qmsg = {};
+  qmsg.hwnd = hwnd;
+  qmsg.msg = msg;
+  qmsg.mp1 = mp1;
+  qmsg.mp2 = mp2;
+  qmsg.time = static_cast<ULONG>(PlatClockNowMs());
+  return qmsg;
+}
+
+BOOL Post(const std::shared_ptr<MessageQueue> &queue, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  bool accepted = queue && PostToQueue(*queue, MakeQmsg(hwnd, msg, mp1, mp2));
+  if (trace::Enabled()) trace::Post(hwnd, msg, mp1, mp2, accepted);
+  return accepted ? TRUE : FALSE;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (!hwnd) return Post(CurrentQueueShared(), hwnd, msg, mp1, mp2);
+  std::shared_ptr<Window> window = LookupWindow(hwnd);
+  // The roots have no queue to post to.
+  return Post(window ? window->queue : nullptr, hwnd, msg, mp1, mp2);
+}
+
+BOOL APIENTRY WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return Post(LookupQueue(hmq), NULLHANDLE, msg, mp1, mp2);
+}
+
+BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast) {
+  if (!pqmsg) return FALSE;
+  *pqmsg = QMSG{};
+  MessageQueue *queue = CurrentQueue();
+  MessageFilter filter;
+  // Without a queue, or filtering on a window that does not exist, there
+  // is nothing to wait for: the loop ends.
+  if (!queue || !MakeFilter(hwndFilter, msgFirst, msgLast, &filter)) return FALSE;
+  RetrieveOptions options;
+  Found found = Retrieve(*queue, filter, options, pqmsg, nullptr);
+  return found == Found::Message ? TRUE : FALSE;
+}
+
+BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG fl) {
+  if (!pqmsg) return FALSE;
+  MessageQueue *queue = CurrentQueue();
+  MessageFilter filter;
+  if (!queue || !MakeFilter(hwndFilter, msgFirst, msgLast, &filter)) return FALSE;
+  RetrieveOptions options;
+  options.remove = (fl & PM_REMOVE) != 0;
+  options.wait = false;
+  QMSG qmsg = {};
+  if (Retrieve(*queue, filter, options, &qmsg, nullptr) == Found::Nothing) return FALSE;
+  *pqmsg = qmsg;
+  return TRUE;
+}
+
+MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
+  if (!pqmsg) return nullptr;
+  std::shared_ptr<Window> window = LookupWindow(pqmsg->hwnd);
+  // A message for a window that has gone is dropped.
+  if (!window || !RunsOnCallingThread(*window)) return nullptr;
+  return CallWindowProcedure(window, pqmsg->msg, pqmsg->mp1, pqmsg->mp2, Delivery::Posted);
+}
+
+ULONG PlatTestPumpMessages(HAB hab) {
+  MessageQueue *queue = CurrentQueue();
+  if (!queue) return 0;
+  MessageFilter everything;
+  RetrieveOptions options;
+  options.wait = false;
+  options.stop_at_quit = true;
+  ULONG ran = 0;
+  while (ran < kMaxPumped) {
+    QMSG qmsg = {};
+    if (Retrieve(*queue, everything, options, &qmsg, &ran) != Found::Message) break;
+    WinDispatchMsg(hab, &qmsg);
+    ++ran;
+  }
+  return ran;
+}
+
+}  // extern "C"
