@@ -6,6 +6,8 @@
 
 #include "plat/dos.h"
 #include "plat/testclock.h"
+#include "plat/win.h"
+#include "tarvo/messages.h"
 
 namespace {
 
@@ -20,7 +22,9 @@ ULONG defaultMaxPathLength(void) {
   return length;
 }
 
-void defaultPostError(HWND, ULONG) {}
+void defaultPostError(HWND hwnd, ULONG mp1) {
+  WinPostMsg(hwnd, UM_ERROR, MPFROMLONG(mp1), MPFROMHWND(hwnd));
+}
 
 void *defaultAlloc(size_t cb) { return std::malloc(cb); }
 

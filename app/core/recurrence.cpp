@@ -8,6 +8,7 @@
 #include <bit>
 
 #include "core/core_services.h"
+#include "plat/win.h"
 #include "tarvo/messages.h"
 
 namespace {
@@ -19,7 +20,11 @@ constexpr ULONG kDefaultWeekdays = 0x3E;
 constexpr ULONG kMsgInvalidFrequency = 37;
 constexpr ULONG kOneTimeDelayMins = 5;
 
-ULONG defaultQueryWeekdays(HWND) { return kAllWeekdays; }
+// The window passes the query on to the configuration store.
+ULONG defaultQueryWeekdays(HWND hwnd) {
+  MRESULT answer = WinSendMsg(hwnd, UM_QUERYCONFIG, MPFROMSHORT(CI_WEEKDAYS), MPVOID);
+  return LOUCHAR(LONGFROMMR(answer));
+}
 
 void defaultOpenEventWindow(HWND, PEVENT copy) { eventFree(copy); }
 

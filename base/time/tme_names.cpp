@@ -3,14 +3,15 @@
 #include "time/tme_names.h"
 
 #include "plat/dosmsg.h"
+#include "plat/win.h"
 
-ULONG tmeLoadBaseString(HWND /*hwnd*/, ULONG id, LONG cb, PSZ buffer) {
+ULONG tmeLoadBaseString(HWND hwnd, ULONG id, LONG cb, PSZ buffer) {
   if (!buffer || cb <= 0) return 0;
   buffer[0] = '\0';
   HMODULE module = NULLHANDLE;
   if (DosQueryModuleHandle("B2BASE", &module) != NO_ERROR) return 0;
-  // String tables need no anchor block; the window's is taken once the
-  // windowing services offer the query.
-  LONG length = WinLoadString(NULLHANDLE, module, id, cb, buffer);
+  // Without a window there is no anchor block; string tables need none.
+  HAB hab = hwnd ? WinQueryAnchorBlock(hwnd) : NULLHANDLE;
+  LONG length = WinLoadString(hab, module, id, cb, buffer);
   return length > 0 ? static_cast<ULONG>(length) : 0;
 }

@@ -285,14 +285,4 @@ TEST_F(Recurrence, DueCheckWalkEndsWithCountZero) {
   }
 }
 
-// Without a configuration to ask, every weekday counts.
-TEST(RecurrenceDefaults, WeekdayHookTakesEveryDay) {
-  PEVENT e = eventCreate();
-  e->frequency = IDS_FREQ_WEEKDAYS;
-  e->nextTime = date(2001, 5, 4, 9, 0);  // Friday
-  scheduleNext(kCaller, e);
-  expectMoment(e->nextTime, date(2001, 5, 5, 9, 0));
-  eventFree(e);
-}
-
 }  // namespace
