@@ -1,0 +1,146 @@
+/* The event record and the event list.
+ *
+ * An EVENT is a 144-byte fixed part, stored byte for byte in the events
+ * file, followed in memory by the list link and five strings the record
+ * owns.  The event list hangs off a dummy head record and is kept in
+ * non-increasing order of nextTime at minute resolution: the latest
+ * occurrence first, the most overdue last. */
+#ifndef TARVO_EVENT_H
+#define TARVO_EVENT_H
+
+#include "b2base.h"
+#include "plat/types.h"
+
+/* Event types: ids of the strings that name them. */
+#define IDS_TYPE_NONE 399
+#define IDS_TYPE_PROGRAM 400
+#define IDS_TYPE_MESSAGE 401
+#define IDS_TYPE_DDE 402
+#define IDS_TYPE_SYSTEM 403
+
+/* Frequencies. */
+#define IDS_FREQ_NONE 409
+#define IDS_FREQ_ONETIME 410
+#define IDS_FREQ_MINUTES 411
+#define IDS_FREQ_HOURS 412
+#define IDS_FREQ_WEEKDAYS 413
+#define IDS_FREQ_DAYS 414
+#define IDS_FREQ_WEEKS 415
+#define IDS_FREQ_MONTHS 416
+#define IDS_FREQ_YEARS 417
+
+/* Session types of Program events. */
+#define IDS_SESSION_NONE 419
+#define IDS_SESSION_DEFAULT 420
+#define IDS_SESSION_OS2FULL 421
+#define IDS_SESSION_OS2WINDOW 422
+#define IDS_SESSION_PM 423
+#define IDS_SESSION_DOSFULL 424
+#define IDS_SESSION_DOSWINDOW 425
+
+/* Flag bits; all others are 0. */
+#define EVF_EDITED 0x0040  /* a window's copy has changes not handed on yet */
+#define EVF_DELETED 0x0080 /* no longer pending; purge removes it */
+#define EVF_POSTED 0x0100  /* fired and shown on the posted-events desktop */
+
+#define EVENT_FIXED_SIZE 144 /* bytes of the fixed part */
+#define EVENT_CB_TITLE 512
+#define EVENT_CB_PARAMETERS 512
+
+typedef struct _EVENT {
+  /* The fixed part, 144 bytes, no padding. */
+  ULONG count;       /* the N of every N minutes ... years */
+  ULONG frequency;   /* IDS_FREQ_... */
+  DATETIME nextTime; /* next occurrence; day, month, year, hours, minutes count */
+  DATETIME created;  /* when the record was first created */
+  DATETIME lastFired; /* last firing; date 0/0/0 = never */
+  ULONG session;     /* IDS_SESSION_... */
+  ULONG type;        /* IDS_TYPE_... */
+  ULONG flags;       /* EVF_... */
+  ULONG key;         /* identity; 0 = not yet assigned */
+  STYLE style;       /* how title and text are shown; style.lcid STYLE_UNSET until set */
+  ULONG checksum;    /* kept by the events file; meaningless in memory */
+  /* In memory only. */
+  struct _EVENT *next; /* following record of the list, or null */
+  PSZ title;           /* EVENT_CB_TITLE bytes */
+  PSZ program;         /* cbPath bytes */
+  PSZ parameters;      /* EVENT_CB_PARAMETERS bytes */
+  PSZ workingDir;      /* cbPath bytes, no trailing backslash */
+  PSZ message;         /* heap string of any length, replaced whole; null reads as "" */
+  ULONG cbPath;        /* size of program and workingDir: the system's maximum path length */
+} EVENT, *PEVENT;
+
+B2BASE_STATIC_ASSERT(offsetof(EVENT, count) == 0, "EVENT count at 0");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, frequency) == 4, "EVENT frequency at 4");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, nextTime) == 8, "EVENT nextTime at 8");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, created) == 20, "EVENT created at 20");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, lastFired) == 32, "EVENT lastFired at 32");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, session) == 44, "EVENT session at 44");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, type) == 48, "EVENT type at 48");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, flags) == 52, "EVENT flags at 52");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, key) == 56, "EVENT key at 56");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style) == 60, "EVENT style at 60");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.faceName) == 60, "EVENT faceName at 60");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.spacing) == 92, "EVENT spacing at 92");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.pointSize) == 96, "EVENT pointSize at 96");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.selection) == 98, "EVENT selection at 98");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.reserved) == 100, "EVENT style reserved at 100");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.rightMargin) == 104, "EVENT rightMargin at 104");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.leftMargin) == 108, "EVENT leftMargin at 108");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.alignment) == 112, "EVENT alignment at 112");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.tabWidth) == 116, "EVENT tabWidth at 116");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.charWidth) == 120, "EVENT charWidth at 120");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.lineHeight) == 124, "EVENT lineHeight at 124");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.descender) == 128, "EVENT descender at 128");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.lcid) == 132, "EVENT style marker at 132");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, style.match) == 136, "EVENT match at 136");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, checksum) == 140, "EVENT checksum at 140");
+B2BASE_STATIC_ASSERT(offsetof(EVENT, next) == EVENT_FIXED_SIZE, "fixed part is 144 bytes");
+
+#ifdef __cplusplus
+#include <type_traits>
+static_assert(std::is_standard_layout_v<EVENT> && std::is_trivially_copyable_v<EVENT>,
+              "the fixed part is copied and stored as bytes");
+#endif
+
+/* Record operations.  "None" is a null pointer. */
+
+/* A new record: empty strings, count 1, codes 409/419/399, flags and key 0,
+ * style unset, nextTime and created now, lastFired never.  Null when memory
+ * runs out (everything taken so far is given back; nothing is reported). */
+PEVENT eventCreate(void);
+/* Copies the fixed part (not next) and the five strings of src into dest;
+ * dest's message is replaced by a copy of src's (null when that copy cannot
+ * be had).  Nothing happens when either is null.  Returns dest. */
+PEVENT eventCopyInto(PEVENT dest, PEVENT src);
+/* A new record equal to src.  When none can be made, posts UM_ERROR with the
+ * system's code 8 to hwnd and returns null. */
+PEVENT eventDuplicate(HWND hwnd, PEVENT src);
+/* Frees the record with its strings; null is ignored. */
+void eventFree(PEVENT event);
+
+/* List operations, all on the dummy head. */
+
+/* Number of records without EVF_DELETED. */
+ULONG eventCountPending(PEVENT head);
+/* Sets EVF_DELETED on every record with the key; returns the last of them in
+ * list order, or null. */
+PEVENT eventMarkDeleted(ULONG key, PEVENT head);
+/* The largest key of all records, deleted ones included; 0 for none. */
+ULONG eventHighestKey(PEVENT head);
+/* Clears EVF_POSTED on every record with the key. */
+void eventClearPosted(ULONG key, PEVENT head);
+/* Unlinks and frees every deleted record that is not posted or has an empty
+ * message; a deleted record still shown with a message text stays.  0. */
+ULONG eventPurge(PEVENT head);
+/* Links the record in front of the first record that is strictly earlier
+ * (behind all of the same minute); the list owns it from then on.  Returns
+ * its predecessor. */
+PEVENT eventInsertInOrder(PEVENT event, PEVENT head);
+
+/* The message text, "" for none. */
+static inline PCSZ eventMessage(const EVENT *event) {
+  return event && event->message ? event->message : "";
+}
+
+#endif
