@@ -85,6 +85,24 @@ bool move_surface_ps(HPS hps, cairo_surface_t *surface, int origin_x, int origin
   return attach(*ps, surface, origin_x, origin_y, width, height);
 }
 
+cairo_surface_t *create_window_surface(int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  cairo_t *cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
+void release_window_surface(cairo_surface_t *surface) {
+  if (surface) cairo_surface_destroy(surface);
+}
+
 bool reset_ps(HPS hps) {
   Lock lock(gpi_lock());
   auto ps = ps_of(hps);

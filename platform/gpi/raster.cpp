@@ -191,7 +191,7 @@ void Rasterizer::line(POINTL a, POINTL b, const Paint &p, uint16_t mask, uint32_
   solid.pattern = nullptr;  // lines take the colour, never the fill pattern
   for_line_pels(a, b, Bounds::of(c_), [&](int x, int y, int64_t t) {
     if (skip_first && t == 0) return;
-    uint32_t k = start + static_cast<uint32_t>(t);
+    uint32_t k = start + static_cast<uint32_t>(t - (skip_first ? 1 : 0));
     if ((mask >> (15 - (k & 15))) & 1) plot(x, y, solid);
   });
   // The phase runs on across connected lines, counting every pel of the line.

@@ -34,6 +34,11 @@ PLAT_API bool move_surface_ps(HPS hps, cairo_surface_t *surface, int origin_x, i
 // dropped.  For a cached space handed out again.
 PLAT_API bool reset_ps(HPS hps);
 
+// An opaque white ARGB32 image to put spaces on, and its release (for the
+// display backends and tests that have no cairo of their own).
+PLAT_API cairo_surface_t *create_window_surface(int width, int height);
+PLAT_API void release_window_surface(cairo_surface_t *surface);
+
 // The screen's size in pels, reported by DevQueryCaps (default 1024 x 768).
 PLAT_API void set_display_size(int width, int height);
 
