@@ -66,6 +66,23 @@ int text_width(const Font &font, const char *text, size_t count) {
   return PANGO_PIXELS(logical.width);
 }
 
+TextExtent text_extent(const Font &font, const char *text, size_t count) {
+  TextExtent e;
+  if (count == 0) return e;
+  PangoLayout *layout = make_layout(font, cp437_to_utf8(text, count));
+  PangoRectangle ink, logical;
+  pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), &ink, &logical);
+  g_object_unref(layout);
+  e.advance = PANGO_PIXELS(logical.width);
+  e.left = 0;
+  e.right = e.advance;
+  if (ink.width > 0) {
+    e.left = std::min(0, int(std::floor(double(ink.x) / PANGO_SCALE)));
+    e.right = std::max(e.advance, int(std::ceil(double(ink.x + ink.width) / PANGO_SCALE)));
+  }
+  return e;
+}
+
 std::vector<int> char_positions(const Font &font, const char *text, size_t count) {
   std::basic_string<uint32_t> offsets;
   std::string utf8 = cp437_to_utf8(text, count, &offsets);
@@ -234,9 +251,9 @@ BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, PPOINT
         (lCount2 > 0 && !aptlPoints))
       return BOOL(FALSE);
     const Font &font = *current_text_style(ps).font;
-    const LONG w = text_width(font, pchString, size_t(lCount1));
+    const TextExtent e = text_extent(font, pchString, size_t(lCount1));
     const LONG up = font.fm.lMaxAscender, down = -font.fm.lMaxDescender;
-    const POINTL box[TXTBOX_COUNT] = {{0, up}, {0, down}, {w, up}, {w, down}, {w, 0}};
+    const POINTL box[TXTBOX_COUNT] = {{e.left, up}, {e.left, down}, {e.right, up}, {e.right, down}, {e.advance, 0}};
     for (LONG i = 0; i < lCount2; ++i) aptlPoints[i] = box[i];
     return BOOL(TRUE);
   });
@@ -281,22 +298,24 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
     const LONG room = prcl->xRight - prcl->xLeft;
     size_t shown = line.chars.size();
     size_t used = end + line_break;
-    if ((flCmd & DT_WORDBREAK) && text_width(font, line.chars.data(), shown) > room) {
+    if ((flCmd & DT_WORDBREAK) && text_extent(font, line.chars.data(), shown).width() > room) {
       // The words that fit; the first word at least, so a caller's loop
       // always moves on.
-      std::vector<int> xs = char_positions(font, line.chars.data(), shown);
       size_t fit = 0, first_word = shown;
       for (size_t i = 1; i < shown; ++i) {
         if (line.chars[i] != ' ' || line.chars[i - 1] == ' ') continue;
         if (first_word == shown) first_word = i;
-        if (xs[i] <= room) fit = i;
+        if (text_extent(font, line.chars.data(), i).width() > room) break;
+        fit = i;
       }
       shown = fit ? fit : first_word;
       used = line.source[shown];
       while (used < end && lpchText[used] == ' ') ++used;
       if (used == end) used += line_break;
     }
-    const LONG width = text_width(font, line.chars.data(), shown);
+    // The ink's box is placed, so centred text looks centred.
+    const TextExtent extent = text_extent(font, line.chars.data(), shown);
+    const LONG width = extent.width();
 
     const LONG asc = font.fm.lMaxAscender, desc = font.fm.lMaxDescender;
     LONG baseline;
@@ -307,15 +326,16 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
     } else {
       baseline = prcl->yTop - asc - ((flCmd & DT_EXTERNALLEADING) ? font.fm.lExternalLeading : 0);
     }
-    LONG x = prcl->xLeft;
+    LONG box_left = prcl->xLeft;
     if (flCmd & DT_RIGHT) {
-      x = prcl->xRight - width;
+      box_left = prcl->xRight - width;
     } else if (flCmd & DT_CENTER) {
-      x = prcl->xLeft + LONG(floor_div(int64_t(room) - width, 2));
+      box_left = prcl->xLeft + LONG(floor_div(int64_t(room) - width, 2));
     }
+    const LONG x = box_left - extent.left;
 
     if (flCmd & DT_QUERYEXTENT) {
-      *prcl = RECTL{x, baseline - desc, x + width, baseline + asc};
+      *prcl = RECTL{box_left, baseline - desc, box_left + width, baseline + asc};
       return LONG(used);
     }
     const bool own = flCmd & DT_TEXTATTRS;

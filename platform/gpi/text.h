@@ -20,6 +20,15 @@ TextStyle current_text_style(const PresentationSpace &ps);
 // The advance of code page 437 text in pels.
 int text_width(const Font &font, const char *text, size_t count);
 
+// Where text drawn from x = 0 puts ink and where the next text goes: the
+// box from left to right holds every pel of its ink (glyphs may overhang
+// their advance by a pel), advance is where the following text starts.
+struct TextExtent {
+  int left = 0, right = 0, advance = 0;
+  int width() const { return right - left; }
+};
+TextExtent text_extent(const Font &font, const char *text, size_t count);
+
 // The x offset of the start of every character and of the end (count + 1).
 std::vector<int> char_positions(const Font &font, const char *text, size_t count);
 
