@@ -65,10 +65,33 @@ struct Catalogue {
                              int points);
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReleaseAtExit = true;
+#else
+constexpr bool kReleaseAtExit = false;
+#endif
+
+// Fonts are handed out by pointer, so the catalogue lives as long as the
+// process.  Builds that check for leaks release it and the font machinery's
+// caches at exit, so what is left is a real leak.
+struct CatalogueHolder {
+  Catalogue *catalogue = new Catalogue;
+  ~CatalogueHolder() {
+    if (!kReleaseAtExit) return;
+    for (auto &f : catalogue->storage) pango_font_description_free(f->desc);
+    for (auto &entry : catalogue->realised) pango_font_description_free(entry.second->desc);
+    g_object_unref(catalogue->context);
+    pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(catalogue->map));
+    g_object_unref(catalogue->map);
+    delete catalogue;
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+
 Catalogue &catalogue() {
-  // Lives for the whole process: fonts are handed out by pointer.
-  static Catalogue *c = new Catalogue;
-  return *c;
+  static CatalogueHolder holder;
+  return *holder.catalogue;
 }
 
 void copy_name(char *dst, const char *src) {
