@@ -91,40 +91,58 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL *aptlPoin
   if (y_from > y_to || x_from > x_to) return GPI_OK;
 
   // The source pels are read before any is written: source and target may
-  // be the same image, overlapping.
+  // be the same image, overlapping.  A pel whose source lies off the
+  // source's image is left alone.
   const int rows = y_to - y_from + 1, cols = x_to - x_from + 1;
+  const bool stretch = sw != tw || sh != th;
   std::vector<uint32_t> copy;
-  std::vector<bool> present;
+  std::vector<uint8_t> present;
   if (need_source) {
     const Canvas &sc = src.canvas;
-    // A source is read wherever it lies on its image, clipped or not.
-    const RECTL on_image = sc.on_image;
-    copy.resize(size_t(rows) * cols);
-    present.resize(size_t(rows) * cols);
+    const RECTL on = sc.on_image;
+    copy.assign(size_t(rows) * cols, 0);
+    present.assign(size_t(rows) * cols, 0);
     for (int y = y_from; y <= y_to; ++y) {
       const int64_t sy = sy0 + (int64_t(y) - ty0) * sh / th;
+      if (sy < on.yBottom || sy >= on.yTop) continue;
+      uint32_t *out = &copy[size_t(y - y_from) * cols];
+      uint8_t *have = &present[size_t(y - y_from) * cols];
+      const uint32_t *in = sc.pel(0, int(sy));
+      if (!stretch) {
+        // One run of the row: the target columns whose source is on the image.
+        const int64_t from = std::max<int64_t>(x_from, on.xLeft - sx0 + tx0);
+        const int64_t to = std::min<int64_t>(x_to, on.xRight - 1 - sx0 + tx0);
+        if (from > to) continue;
+        std::copy(in + (sx0 + from - tx0), in + (sx0 + to - tx0) + 1, out + (from - x_from));
+        std::fill(have + (from - x_from), have + (to - x_from) + 1, 1);
+        continue;
+      }
       for (int x = x_from; x <= x_to; ++x) {
         const int64_t sx = sx0 + (int64_t(x) - tx0) * sw / tw;
-        const size_t k = size_t(y - y_from) * cols + (x - x_from);
-        if (sx >= on_image.xLeft && sx < on_image.xRight && sy >= on_image.yBottom && sy < on_image.yTop) {
-          copy[k] = *sc.pel(int(sx), int(sy)) & 0xFFFFFF;
-          present[k] = true;
-        }
+        if (sx < on.xLeft || sx >= on.xRight) continue;
+        out[x - x_from] = in[sx];
+        have[x - x_from] = 1;
       }
     }
   }
   const Pattern *pat = pattern.pattern;
   const int dev_row_base = dc.device_height - dc.oy - dc.height;
   for (int y = y_from; y <= y_to; ++y) {
+    uint32_t *row = dc.pel(0, y);
+    const uint32_t *from = need_source ? &copy[size_t(y - y_from) * cols] : nullptr;
+    const uint8_t *have = need_source ? &present[size_t(y - y_from) * cols] : nullptr;
     for (auto run : row_runs(dc, y, x_from, x_to)) {
-      uint32_t *row = dc.pel(0, y);
       for (int x = run.first; x <= run.second; ++x) {
-        const size_t k = size_t(y - y_from) * cols + (x - x_from);
-        if (need_source && !present[k]) continue;
+        const int k = x - x_from;
+        if (need_source && !have[k]) continue;
+        if (rop == ROP_SRCCOPY) {
+          row[x] = 0xFF000000u | from[k];
+          continue;
+        }
         const bool set = !pat || pat->at(dc.ox + x, dev_row_base + y);
         const uint32_t p = set ? pattern.fg : pattern.bg;
-        const uint32_t s = need_source ? copy[k] : 0;
-        row[x] = 0xFF000000u | rop3(p, s, row[x] & 0xFFFFFF, rop);
+        const uint32_t sv = need_source ? (from[k] & 0xFFFFFF) : 0;
+        row[x] = 0xFF000000u | rop3(p, sv, row[x] & 0xFFFFFF, rop);
       }
     }
   }

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <tuple>
 
@@ -330,6 +332,55 @@ PangoContext *pango_context() { return catalogue().context; }
 
 PangoLayout *make_layout(const Font &font, const std::string &utf8) {
   return layout_in(catalogue().context, font, utf8);
+}
+
+namespace {
+
+// The most recently used layouts, newest first.
+struct LayoutCache {
+  static constexpr size_t kEntries = 256;
+  struct Entry {
+    const Font *font;
+    std::string text;
+    PangoLayout *layout;
+  };
+  std::list<Entry> entries;
+  std::unordered_map<std::string, std::list<Entry>::iterator> index;
+
+  static std::string key(const Font &font, const std::string &utf8) {
+    const Font *p = &font;
+    return std::string(reinterpret_cast<const char *>(&p), sizeof p) + utf8;
+  }
+  ~LayoutCache() {
+    for (Entry &e : entries) g_object_unref(e.layout);
+  }
+};
+
+LayoutCache &layout_cache() {
+  static LayoutCache cache;
+  return cache;
+}
+
+}  // namespace
+
+PangoLayout *shared_layout(const Font &font, const std::string &utf8) {
+  LayoutCache &cache = layout_cache();
+  const std::string key = LayoutCache::key(font, utf8);
+  auto it = cache.index.find(key);
+  if (it != cache.index.end()) {
+    cache.entries.splice(cache.entries.begin(), cache.entries, it->second);
+    return PANGO_LAYOUT(g_object_ref(it->second->layout));
+  }
+  PangoLayout *layout = make_layout(font, utf8);
+  cache.entries.push_front({&font, utf8, layout});
+  cache.index[key] = cache.entries.begin();
+  if (cache.entries.size() > LayoutCache::kEntries) {
+    LayoutCache::Entry &old = cache.entries.back();
+    cache.index.erase(LayoutCache::key(*old.font, old.text));
+    g_object_unref(old.layout);
+    cache.entries.pop_back();
+  }
+  return PANGO_LAYOUT(g_object_ref(layout));
 }
 
 }  // namespace plat::gpi

@@ -57,7 +57,10 @@ const Font &realise(int face, int em, bool outline, bool bold, bool italic);
 int em_for_points(int points);
 
 PangoContext *pango_context();
-// A one-line layout of UTF-8 text in the font.
+// A one-line layout of UTF-8 text in the font, new, for the caller to change.
 PangoLayout *make_layout(const Font &font, const std::string &utf8);
+// The same from a cache of recent layouts, so a repaint does not shape its
+// texts anew; not to be changed.  Both are released with g_object_unref.
+PangoLayout *shared_layout(const Font &font, const std::string &utf8);
 
 }  // namespace plat::gpi

@@ -65,43 +65,58 @@ bool Canvas::visible(int x, int y) const {
 
 // ---- SpanSet ---------------------------------------------------------------
 
-void SpanSet::add(int y, int x0, int x1) {
-  if (x0 > x1) std::swap(x0, x1);
-  if (rows_.empty()) {
-    bottom_ = y;
-    rows_.emplace_back();
-  } else if (y < bottom_) {
-    rows_.insert(rows_.begin(), static_cast<size_t>(bottom_ - y), {});
-    bottom_ = y;
-  } else if (y - bottom_ >= static_cast<int>(rows_.size())) {
-    rows_.resize(static_cast<size_t>(y - bottom_ + 1));
-  }
-  rows_[static_cast<size_t>(y - bottom_)].emplace_back(x0, x1);
-}
-
 void SpanSet::normalise() {
-  for (auto &row : rows_) merge_runs(row);
+  if (runs_.size() < 2) return;
+  // Rows are few (the canvas bounds them): bucket by row, then order each
+  // row's handful of runs.
+  int ymin = runs_[0].y, ymax = runs_[0].y;
+  for (const Run &r : runs_) {
+    ymin = std::min(ymin, r.y);
+    ymax = std::max(ymax, r.y);
+  }
+  std::vector<uint32_t> start(static_cast<size_t>(ymax - ymin) + 2, 0);
+  for (const Run &r : runs_) ++start[static_cast<size_t>(r.y - ymin) + 1];
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<Run> sorted(runs_.size());
+  {
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (const Run &r : runs_) sorted[next[static_cast<size_t>(r.y - ymin)]++] = r;
+  }
+  for (size_t row = 0; row + 1 < start.size(); ++row) {
+    auto first = sorted.begin() + start[row], last = sorted.begin() + start[row + 1];
+    if (last - first > 1)
+      std::sort(first, last, [](const Run &p, const Run &q) { return p.x0 < q.x0; });
+  }
+  runs_.swap(sorted);
+  size_t out = 0;
+  for (size_t i = 1; i < runs_.size(); ++i) {
+    Run &last = runs_[out];
+    if (runs_[i].y == last.y && runs_[i].x0 <= last.x1 + 1) {
+      last.x1 = std::max(last.x1, runs_[i].x1);
+    } else {
+      runs_[++out] = runs_[i];
+    }
+  }
+  runs_.resize(out + 1);
 }
 
 void SpanSet::subtract(const SpanSet &other) {
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    int y = bottom_ + static_cast<int>(i);
-    int j = y - other.bottom_;
-    if (other.rows_.empty() || j < 0 || j >= static_cast<int>(other.rows_.size())) continue;
-    const auto &cut = other.rows_[static_cast<size_t>(j)];
-    std::vector<std::pair<int, int>> kept;
-    for (auto run : rows_[i]) {
-      int start = run.first;
-      for (auto c : cut) {
-        if (c.second < start || c.first > run.second) continue;
-        if (c.first > start) kept.emplace_back(start, c.first - 1);
-        start = std::max(start, c.second + 1);
-        if (start > run.second) break;
-      }
-      if (start <= run.second) kept.emplace_back(start, run.second);
+  std::vector<Run> kept;
+  kept.reserve(runs_.size());
+  size_t j = 0;
+  const std::vector<Run> &cut = other.runs_;
+  for (const Run &run : runs_) {
+    while (j < cut.size() && cut[j].y < run.y) ++j;
+    int start = run.x0;
+    for (size_t k = j; k < cut.size() && cut[k].y == run.y && start <= run.x1; ++k) {
+      const Run &c = cut[k];
+      if (c.x1 < start || c.x0 > run.x1) continue;
+      if (c.x0 > start) kept.push_back({run.y, start, c.x0 - 1});
+      start = std::max(start, c.x1 + 1);
     }
-    rows_[i] = std::move(kept);
+    if (start <= run.x1) kept.push_back({run.y, start, run.x1});
   }
+  runs_ = std::move(kept);
 }
 
 // ---- line types ------------------------------------------------------------
@@ -142,8 +157,13 @@ void Rasterizer::paint_run(int y, int x0, int x1, const Paint &p) const {
   // lower left pel, whatever part of the image this space covers.
   const int dev_x = c_.ox + x0;
   const int dev_y = c_.device_height - c_.oy - c_.height + y;
+  const uint8_t bits = p.pattern->rows[dev_y & 7];
+  const bool plain = (p.mix == FM_OVERPAINT || p.mix == FM_DEFAULT) && back == FM_LEAVEALONE;
   for (int i = 0; i < n; ++i) {
-    if (p.pattern->at(dev_x + i, dev_y)) {
+    const bool set = (bits >> (7 - ((dev_x + i) & 7))) & 1;
+    if (plain) {
+      if (set) row[i] = 0xFF000000u | fg;
+    } else if (set) {
       row[i] = mix_pel(row[i] & 0xFFFFFF, fg, p.mix);
     } else if (back != FM_LEAVEALONE) {
       row[i] = mix_pel(row[i] & 0xFFFFFF, bg, back);
@@ -173,9 +193,7 @@ void Rasterizer::span(int y, int x0, int x1, const Paint &p) const {
 }
 
 void Rasterizer::spans(const SpanSet &set, const Paint &p) const {
-  const auto &rows = set.rows();
-  for (size_t i = 0; i < rows.size(); ++i)
-    for (auto run : rows[i]) span(set.bottom() + static_cast<int>(i), run.first, run.second, p);
+  for (const Run &run : set.runs()) span(run.y, run.x0, run.x1, p);
 }
 
 void Rasterizer::plot(int x, int y, const Paint &p) const {
@@ -215,7 +233,21 @@ void Rasterizer::styled(const std::vector<PathPel> &pels, const Paint &p, uint16
 // ---- geometry --------------------------------------------------------------
 
 void line_pels(POINTL a, POINTL b, const Bounds &bounds, SpanSet &out) {
-  for_line_pels(a, b, bounds, [&](int x, int y, int64_t) { out.add_pel(x, y); });
+  // Neighbouring pels of one row become one run.
+  bool open = false;
+  int run_y = 0, run_x0 = 0, run_x1 = 0;
+  for_line_pels(a, b, bounds, [&](int x, int y, int64_t) {
+    if (open && y == run_y && (x == run_x1 + 1 || x == run_x0 - 1)) {
+      run_x0 = std::min(run_x0, x);
+      run_x1 = std::max(run_x1, x);
+      return;
+    }
+    if (open) out.add(run_y, run_x0, run_x1);
+    open = true;
+    run_y = y;
+    run_x0 = run_x1 = x;
+  });
+  if (open) out.add(run_y, run_x0, run_x1);
 }
 
 void polygon_pels(const std::vector<std::vector<POINTL>> &figures, bool winding,

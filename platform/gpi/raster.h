@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "gpi/colors.h"
@@ -46,21 +47,26 @@ struct PathPel {
   uint32_t index;
 };
 
-// Horizontal runs of pels per row, inclusive at both ends.
+// Horizontal runs of pels, inclusive at both ends.  Kept as one flat list
+// that normalise() sorts by row and merges, so no pel is listed twice.
+struct Run {
+  int y, x0, x1;
+};
+
 class SpanSet {
  public:
-  void add(int y, int x0, int x1);
+  void add(int y, int x0, int x1) {
+    if (x0 > x1) std::swap(x0, x1);
+    runs_.push_back({y, x0, x1});
+  }
   void add_pel(int x, int y) { add(y, x, x); }
-  // Runs sorted and merged so no pel is listed twice.
   void normalise();
-  bool empty() const { return rows_.empty(); }
-  int bottom() const { return bottom_; }
-  const std::vector<std::vector<std::pair<int, int>>> &rows() const { return rows_; }
+  bool empty() const { return runs_.empty(); }
+  const std::vector<Run> &runs() const { return runs_; }
   void subtract(const SpanSet &other);  // both normalised
 
  private:
-  std::vector<std::vector<std::pair<int, int>>> rows_;  // index y - bottom_
-  int bottom_ = 0;
+  std::vector<Run> runs_;
 };
 
 // The 16-bit line-type masks (bit 15 first); 0 for an unknown type.

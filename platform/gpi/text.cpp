@@ -59,7 +59,7 @@ TextStyle current_text_style(const PresentationSpace &ps) {
 
 int text_width(const Font &font, const char *text, size_t count) {
   if (count == 0) return 0;
-  PangoLayout *layout = make_layout(font, cp437_to_utf8(text, count));
+  PangoLayout *layout = shared_layout(font, cp437_to_utf8(text, count));
   PangoRectangle logical;
   pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &logical);
   g_object_unref(layout);
@@ -69,7 +69,7 @@ int text_width(const Font &font, const char *text, size_t count) {
 TextExtent text_extent(const Font &font, const char *text, size_t count) {
   TextExtent e;
   if (count == 0) return e;
-  PangoLayout *layout = make_layout(font, cp437_to_utf8(text, count));
+  PangoLayout *layout = shared_layout(font, cp437_to_utf8(text, count));
   PangoRectangle ink, logical;
   pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), &ink, &logical);
   g_object_unref(layout);
@@ -86,7 +86,7 @@ TextExtent text_extent(const Font &font, const char *text, size_t count) {
 std::vector<int> char_positions(const Font &font, const char *text, size_t count) {
   std::basic_string<uint32_t> offsets;
   std::string utf8 = cp437_to_utf8(text, count, &offsets);
-  PangoLayout *layout = make_layout(font, utf8);
+  PangoLayout *layout = shared_layout(font, utf8);
   PangoLayoutLine *line = pango_layout_get_line_readonly(layout, 0);
   std::vector<int> xs(count + 1, 0);
   for (size_t i = 0; i < count; ++i) {
@@ -127,20 +127,24 @@ void draw_text(const Target &t, const Font &font, int x, int y, const char *text
 
   std::basic_string<uint32_t> offsets;
   std::string utf8 = cp437_to_utf8(text, count, &offsets);
-  PangoLayout *layout = make_layout(font, utf8);
-  PangoAttrList *attrs = pango_attr_list_new();
-  if (how.underscore || how.strikeout) {
+  const bool mnemonic = how.mnemonic >= 0 && size_t(how.mnemonic) < count;
+  PangoLayout *layout;
+  if (how.underscore || how.strikeout || mnemonic) {
+    layout = make_layout(font, utf8);
+    PangoAttrList *attrs = pango_attr_list_new();
     if (how.underscore) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (how.strikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    if (mnemonic) {
+      PangoAttribute *a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+      a->start_index = offsets[size_t(how.mnemonic)];
+      a->end_index = offsets[size_t(how.mnemonic) + 1];
+      pango_attr_list_insert(attrs, a);
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+  } else {
+    layout = shared_layout(font, utf8);
   }
-  if (how.mnemonic >= 0 && size_t(how.mnemonic) < count) {
-    PangoAttribute *a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-    a->start_index = offsets[size_t(how.mnemonic)];
-    a->end_index = offsets[size_t(how.mnemonic) + 1];
-    pango_attr_list_insert(attrs, a);
-  }
-  pango_layout_set_attributes(layout, attrs);
-  pango_attr_list_unref(attrs);
   PangoLayoutLine *line = pango_layout_get_line_readonly(layout, 0);
 
   if (how.fill_background) {
