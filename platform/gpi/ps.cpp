@@ -181,7 +181,7 @@ BOOL GpiAssociate(HPS hps, HDC hdc) {
 }
 
 HDC GpiQueryDevice(HPS hps) {
-  return with_ps(hps, HDC(HBM_ERROR), [](PresentationSpace &ps) { return ps.dc; });
+  return with_ps(hps, HDC(HDC_ERROR), [](PresentationSpace &ps) { return ps.dc; });
 }
 
 BOOL GpiSetColor(HPS hps, LONG lColor) {

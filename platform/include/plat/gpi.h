@@ -36,6 +36,7 @@ typedef struct _SIZEF {
 #define DEV_ERROR 0
 #define DEV_OK 1
 #define HBM_ERROR ((HBITMAP)0xffffffffu)
+#define HDC_ERROR ((HDC)0xffffffffu)
 #define CLR_ERROR (-255)
 
 /* ---- Device contexts -------------------------------------------------- */
