@@ -1,6 +1,8 @@
 // Device contexts, their capabilities, and memory bitmaps.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "gpi/fonts.h"
 #include "gpi/objects.h"

@@ -145,8 +145,11 @@ LONG GpiEndArea(HPS hps) {
   return with_ps(hps, LONG(GPI_ERROR), [](PresentationSpace &ps) {
     if (!ps.area_open) return LONG(GPI_ERROR);
     ps.area_open = false;
+    // Figures of a lone point (a move and nothing drawn from it) are no area.
     std::vector<std::vector<POINTL>> figures;
-    figures.swap(ps.figures);
+    for (auto &fig : ps.figures)
+      if (fig.size() >= 2) figures.push_back(std::move(fig));
+    ps.figures.clear();
     Target t = target_of(ps);
     if (!t.valid()) return LONG(GPI_OK);
     const Bounds bounds = Bounds::of(t.canvas);

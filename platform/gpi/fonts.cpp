@@ -154,7 +154,7 @@ std::unique_ptr<Font> Catalogue::make(int face, int em, bool outline, bool bold,
   return f;
 }
 
-// Ink of a sample in pels: above the baseline, below it, and its height.
+// Ink of a sample in pels above and below the baseline.
 struct Ink {
   int above = 0, below = 0;
 };

@@ -1,5 +1,7 @@
 #include "gpi/objects.h"
 
+#include <algorithm>
+
 #include "gpi/patterns.h"
 
 namespace plat::gpi {

@@ -92,7 +92,7 @@ class Rasterizer {
   void line(POINTL a, POINTL b, const Paint &paint, uint16_t mask, uint32_t *phase,
             bool skip_first) const;
   // Pels of a path, each at its index along the path.
-  void styled(const std::vector<struct PathPel> &pels, const Paint &paint, uint16_t mask,
+  void styled(const std::vector<PathPel> &pels, const Paint &paint, uint16_t mask,
               uint32_t *phase) const;
 
  private:

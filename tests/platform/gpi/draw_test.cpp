@@ -368,6 +368,13 @@ TEST(GpiEndArea, EmptyAreasShowTheirBoundary) {
   EXPECT_TRUE(m.matches([](LONG x, LONG y) {
     return ((y == 1 && x >= 1 && x <= 10) || (x == 10 && y >= 1 && y <= 6)) ? kBlack : kWhite;
   }));
+  // An area with nothing drawn in it shows nothing, not even its start.
+  MemoryPS none(8, 8);
+  move(none.ps, 3, 3);
+  ASSERT_TRUE(GpiBeginArea(none.ps, BA_BOUNDARY));
+  move(none.ps, 5, 5);
+  EXPECT_EQ(GpiEndArea(none.ps), GPI_OK);
+  EXPECT_EQ(none.ink_count(), 0);
 }
 
 TEST(GpiEndArea, WindingFillsOverlapsThatAlternateLeavesOpen) {
