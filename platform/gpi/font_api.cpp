@@ -66,17 +66,17 @@ const Font *usual_size(int face) {
 
 namespace plat::gpi {
 
-bool font_attrs_from_name_size(const char *spec, FATTRS *out) {
-  if (!spec || !out) return false;
+bool font_attrs_from_name_size(const char *name_size, FATTRS *out) {
+  if (!name_size || !out) return false;
   char *end = nullptr;
-  long points = std::strtol(spec, &end, 10);
-  if (end == spec || *end != '.' || points <= 0 || points > 720) return false;
+  long points = std::strtol(name_size, &end, 10);
+  if (end == name_size || *end != '.' || points <= 0 || points > 720) return false;
   const char *name = end + 1;
   int face = find_face(name, std::strlen(name));
   if (face < 0) return false;
   const Font *chosen = listed_font(face, int(points * 10));
   if (!chosen) {
-    // The nearest listed size of the face.
+    // The nearest listed size of the face; of two as near, the smaller.
     for (const Font *f : listed_fonts()) {
       if (f->face != face || f->outline) continue;
       if (!chosen || std::abs(f->fm.sNominalPointSize - points * 10) <

@@ -48,6 +48,6 @@ namespace plat::gpi {
 
 // Font attributes for a presentation-parameter font such as "10.Tms Rmn"
 // ("points.face"): the listed size of the face nearest to the points.
-PLAT_API bool font_attrs_from_name_size(const char *spec, FATTRS *attrs);
+PLAT_API bool font_attrs_from_name_size(const char *name_size, FATTRS *attrs);
 
 }  // namespace plat::gpi

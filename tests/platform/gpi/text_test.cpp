@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gpi/window_ps.h"
 #include "gpi_fixture.h"
 
 namespace gpitest {
@@ -216,6 +217,32 @@ TEST(GpiSetCharBox, SizesOutlineFontsOnly) {
   EXPECT_EQ(back.cy, MAKEFIXED(12, 0));
   GpiSetCharSet(m.ps, LCID_DEFAULT);  // the system font keeps its size
   EXPECT_EQ(metrics(m.ps).sNominalPointSize, 100);
+}
+
+// Presentation-parameter fonts ("10.Tms Rmn") name a listed size.
+TEST(FontAttrs, PointsDotFaceNamesTheNearestListedSize) {
+  MemoryPS m(4, 4);
+  struct Case {
+    const char *name;
+    bool ok;
+    const char *face;
+    SHORT points;
+  } cases[] = {{"10.Tms Rmn", true, "Tms Rmn", 100}, {"8.Courier", true, "Courier", 80},
+               {"13.Helv", true, "Helv", 120},       {"10.System Proportional", true, "System Proportional", 100},
+               {"15.Helv", true, "Helv", 140}, {"30.Helv", true, "Helv", 240},      {"10.No Such Face", false, "", 0},
+               {"Helv", false, "", 0},               {"0.Helv", false, "", 0},
+               {"10Helv", false, "", 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    FATTRS fa{};
+    ASSERT_EQ(plat::gpi::font_attrs_from_name_size(c.name, &fa), c.ok);
+    if (!c.ok) continue;
+    EXPECT_STREQ(fa.szFacename, c.face);
+    ASSERT_EQ(GpiCreateLogFont(m.ps, nullptr, 4, &fa), FONT_MATCH);
+    GpiSetCharSet(m.ps, 4);
+    EXPECT_EQ(metrics(m.ps).sNominalPointSize, c.points);
+    GpiSetCharSet(m.ps, LCID_DEFAULT);
+  }
 }
 
 // ---- text placement --------------------------------------------------------
