@@ -23,7 +23,3 @@ void writerStart(HWND ioHandler, PSZ name);
 // all were sent, 0 when nothing was sent or the hand-over broke off.
 ULONG writerHandOver(HWND report, PEVENT head);
 
-// After a hand-over that answered 1: waits up to timeoutMs for the rewrite
-// it started to finish.  Answers 0, ERROR_TIMEOUT, or the error of opening
-// the write semaphore.
-ULONG writerWaitForRewrite(ULONG timeoutMs);
