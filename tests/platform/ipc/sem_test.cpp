@@ -1,11 +1,14 @@
 // Event semaphores: counts, waits, named ones across processes.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -82,14 +85,30 @@ TEST(EventSem, BadArgumentsAreRefused) {
 // that the wait makes busy.
 class Waiter {
  public:
-  Waiter(HEV hev, ULONG timeout) : hev_(hev) {
-    thread_ = std::thread([this, timeout] { result_ = DosWaitEventSem(hev_, timeout); });
+  Waiter(HEV hev, ULONG timeout, bool idle = false) : hev_(hev) {
+    thread_ = std::thread([this, timeout, idle] {
+      tid_ = static_cast<pid_t>(syscall(SYS_gettid));
+      if (idle) DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 0);
+      result_ = DosWaitEventSem(hev_, timeout);
+    });
     // An extra open, so a probing close never closes the semaphore.
     DosOpenEventSem(nullptr, &hev_);
     while (DosCloseEventSem(hev_) != ERROR_SEM_BUSY) {
       DosOpenEventSem(nullptr, &hev_);
       DosSleep(1);
     }
+  }
+  // Until the thread sleeps in the kernel on the semaphore's word.
+  void until_asleep() {
+    std::string file = "/proc/self/task/" + std::to_string(tid_.load()) + "/syscall";
+    for (int i = 0; i < 10000; ++i) {
+      std::ifstream in(file);
+      long number = -1;
+      if (!(in >> number)) break;
+      if (number == SYS_futex) return;
+      DosSleep(1);
+    }
+    DosSleep(200);  // no view into the thread: give it time instead
   }
   APIRET join() {
     thread_.join();
@@ -99,6 +118,7 @@ class Waiter {
 
  private:
   HEV hev_;
+  std::atomic<pid_t> tid_{0};
   std::thread thread_;
   APIRET result_ = 0xFFFF;
 };
@@ -115,12 +135,19 @@ TEST(EventSem, PostReleasesWaiterAndCloseIsBusyMeanwhile) {
 }
 
 // A post releases the threads waiting at that moment even when a reset
-// follows at once (the writer resets the write semaphore right after).
+// follows at once (the writer resets the write semaphore right after).  The
+// waiter sleeps on the semaphore first; it shares one processor with this
+// thread at idle priority, so it cannot look at the semaphore between the
+// post and the reset.
 TEST(EventSem, PostFollowedByResetStillReleasesWaiter) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
   HEV hev = 0;
   ASSERT_EQ(DosCreateEventSem(nullptr, &hev, 0, FALSE), NO_ERROR);
-  Waiter waiter(hev, 60000);
-  DosSleep(200);  // from inside the wait call to the sleep on the word
+  Waiter waiter(hev, 60000, true);
+  waiter.until_asleep();
   ULONG count = 0;
   EXPECT_EQ(DosPostEventSem(hev), NO_ERROR);
   EXPECT_EQ(DosResetEventSem(hev, &count), NO_ERROR);
