@@ -24,9 +24,11 @@ namespace {
 constexpr ULONG kDirectionMask = 0x0003;
 constexpr ULONG kOpenModeKnown = kDirectionMask | NP_NOINHERIT | NP_NOWRITEBEHIND;
 constexpr ULONG kDefaultWaitMs = 50;
-// Kernel bytes taken by one small message in a socket buffer, so a buffer
-// of n bytes holds about n bytes of 8-byte messages.
-constexpr ULONG kBytesPerSmallMessage = 52;
+// Kernel bytes a socket buffer spends per byte of 8-byte messages (one
+// such message takes about 768), with some room: a buffer asked for n
+// bytes then holds at least n bytes of them, as far as the system's largest
+// socket buffer allows (the default allows 4096 bytes).
+constexpr ULONG kKernelBytesPerByte = 100;
 
 struct Table {
   std::mutex mutex;
@@ -70,7 +72,7 @@ class SocketAddress {
 
 void set_send_buffer(int fd, ULONG bytes) {
   if (bytes == 0) return;
-  uint64_t wanted = static_cast<uint64_t>(bytes) * kBytesPerSmallMessage / 2;  // the kernel doubles it
+  uint64_t wanted = static_cast<uint64_t>(bytes) * kKernelBytesPerByte / 2;  // the kernel doubles it
   int size = wanted > (1u << 30) ? (1 << 30) : static_cast<int>(wanted);
   setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
 }

@@ -223,6 +223,27 @@ TEST_F(PipeTest, ServerWaitingForAClientWakesWhenThePipeCloses) {
   EXPECT_EQ(connected, ERROR_BROKEN_PIPE);
 }
 
+// A whole inbound buffer of messages is written without any reader.
+TEST_F(PipeTest, InboundBufferHoldsItsSizeOfMessages) {
+  HFILE client = open_client();
+  HEV written_all = 0;
+  ASSERT_EQ(DosCreateEventSem(nullptr, &written_all, 0, FALSE), NO_ERROR);
+  std::thread writer([&] {
+    for (uint32_t i = 0; i < 4096 / 8; ++i) send(client, 2, i);
+    DosPostEventSem(written_all);
+  });
+  APIRET waited = DosWaitEventSem(written_all, 60000);
+  EXPECT_EQ(waited, NO_ERROR) << "the writer blocked before the buffer held 4096 bytes";
+  if (waited != NO_ERROR) {  // let the writer finish
+    Message m;
+    ULONG got;
+    for (uint32_t i = 0; i < 4096 / 8; ++i) Read(server_, &m, sizeof m, &got);
+  }
+  writer.join();
+  DosCloseEventSem(written_all);
+  Close(client);
+}
+
 // The hand-over runs ahead of the writer thread and blocks only while the
 // inbound buffer is full; nothing is lost or reordered.
 TEST_F(PipeTest, WriterBlockedOnFullBufferGoesOnAsTheServerReads) {
