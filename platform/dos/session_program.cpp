@@ -3,7 +3,7 @@
 // The layer's file services have the full drive mapping; until the session
 // code uses them, this keeps to what a program name needs: drive C: is the
 // root, components are matched exactly or else ignoring case, and a name
-// with an OS/2 program extension also matches the file without it.
+// ending in .EXE, .COM, .CMD or .BAT also matches the file without it.
 #include <dirent.h>
 #include <errno.h>
 #include <strings.h>

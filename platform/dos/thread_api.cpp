@@ -114,7 +114,6 @@ void *thread_main(void *raw) {
 int nice_of(const Priority &p) {
   int base = base_nice();
   switch (p.cls) {
-    case PRTYC_IDLETIME: return 19;
     case PRTYC_REGULAR: return base - p.level / 8;
     case PRTYC_FOREGROUNDSERVER: return base - 4 - p.level / 8;
     case PRTYC_TIMECRITICAL: return base - 8 - p.level / 8;
@@ -131,8 +130,8 @@ APIRET apply(pid_t kernel_tid, const Priority &p) {
   int current = sched_getscheduler(kernel_tid);
   if (current < 0) return ERROR_INVALID_THREADID;
   if (policy == SCHED_IDLE) {
-    // Niceness first: once idle, the kernel may refuse any change.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(kernel_tid), 19);
+    // The niceness stays: the idle policy ignores it, and the thread gets it
+    // back unchanged when it leaves the idle class.
     if (sched_setscheduler(kernel_tid, SCHED_IDLE, &param) != 0)
       return errno == ESRCH ? ERROR_INVALID_THREADID : ERROR_ACCESS_DENIED;
     return NO_ERROR;

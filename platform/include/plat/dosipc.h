@@ -57,7 +57,7 @@ PLAT_API APIRET DosSleep(ULONG ms);
  * of every thread of the calling process (PRTYS_PROCESS, id 0 or the own
  * process id).  A new class starts at level 0; PRTYC_NOCHANGE keeps the
  * class; the delta moves the level, which stays within 0..31.
- * On Linux: PRTYC_IDLETIME is the SCHED_IDLE policy at niceness 19; the other
+ * On Linux: PRTYC_IDLETIME is the SCHED_IDLE policy; the other
  * classes run under SCHED_OTHER at the niceness the process started with,
  * less a few steps for higher classes and levels where the system allows it.
  * Leaving the idle-time class needs the right to raise a priority

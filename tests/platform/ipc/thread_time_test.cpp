@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +92,29 @@ TEST_F(ThreadTest, IdleTimeClassAndBackAsTheReaderDoes) {
     EXPECT_EQ(work_.to_regular, ERROR_ACCESS_DENIED);
     EXPECT_EQ(work_.policy_after, SCHED_IDLE);
   }
+}
+
+// Without the right to raise a priority the thread stays idle and the call
+// says so (a child process that gave the right up).
+TEST(Priority, LeavingIdleWithoutTheRightIsRefusedHonestly) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct rlimit none = {0, 0};
+    if (setrlimit(RLIMIT_NICE, &none) != 0) _exit(10);
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(11);  // drops CAP_SYS_NICE
+    if (DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 31, 0) != NO_ERROR) _exit(12);
+    if (DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, 0, 0) != ERROR_ACCESS_DENIED) _exit(13);
+    if (sched_getscheduler(0) != SCHED_IDLE) _exit(14);
+    // The layer still knows the thread as idle: a level change keeps it so.
+    if (DosSetPriority(PRTYS_THREAD, PRTYC_NOCHANGE, -5, 0) != NO_ERROR) _exit(15);
+    if (sched_getscheduler(0) != SCHED_IDLE) _exit(16);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 void report_policy_when_told(void *raw) {
