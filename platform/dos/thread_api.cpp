@@ -227,7 +227,7 @@ int _beginthread(void (*fn)(void *), void *stack, unsigned stack_size, void *arg
     std::lock_guard<std::mutex> lock(r.mutex);
     do {
       block->tid = r.next++;
-      if (r.next < 2) r.next = 2;
+      if (r.next < 2 || r.next > static_cast<TID>(INT_MAX)) r.next = 2;  // ids stay positive ints
     } while (r.threads.count(block->tid));
     r.threads[block->tid] = ThreadInfo{};
   }
