@@ -20,8 +20,4 @@ std::vector<std::string> split_arguments(const char *parameters);
 // ERROR_INVALID_DRIVE.
 APIRET resolve_program(const char *name, const char *path_variable, std::string *program);
 
-// A drive-letter name as a Linux path: "C:" is the root, "\" and "/" both
-// separate.  ERROR_INVALID_DRIVE for other drives.
-APIRET linux_path(const std::string &name, std::string *path);
-
 }  // namespace plat::session

@@ -1,9 +1,9 @@
 // Finding the program of a session: drive-letter and Linux paths, PATH.
 //
-// The layer's file services have the full drive mapping; until the session
-// code uses them, this keeps to what a program name needs: drive C: is the
-// root, components are matched exactly or else ignoring case, and a name
-// ending in .EXE, .COM, .CMD or .BAT also matches the file without it.
+// Names go through the layer's drive mapping; the last component is matched
+// exactly or else ignoring case, and a name ending in .EXE, .COM, .CMD or
+// .BAT also matches the file without it, so events written for the original
+// platform find their Linux programs.
 #include <dirent.h>
 #include <errno.h>
 #include <strings.h>
@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <climits>
 
+#include "dos/path_map.h"
 #include "dos/session_args.h"
 #include "plat/errors.h"
 
@@ -81,48 +81,23 @@ APIRET find_program(const std::string &dir, const std::string &name, std::string
   return result;
 }
 
-std::string current_directory() {
-  char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
-}
-
+// The directories of a path list that exist, as Linux paths.
 std::vector<std::string> path_directories(const char *variable) {
   std::vector<std::string> dirs;
   if (!variable) return dirs;
-  std::string list = variable;
-  char separator = list.find(';') != std::string::npos ? ';' : ':';
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(separator, start);
-    if (end == std::string::npos) end = list.size();
-    std::string entry = list.substr(start, end - start);
-    std::string dir;
-    if (!entry.empty() && linux_path(entry, &dir) == NO_ERROR) dirs.push_back(dir);
-    start = end + 1;
+  for (const std::string &entry : split_path_list(variable, true)) {
+    ResolvedName resolved;
+    if (resolve_name(entry, &resolved) == NO_ERROR && resolved.directory) dirs.push_back(resolved.host);
   }
   return dirs;
 }
 
 }  // namespace
 
-APIRET linux_path(const std::string &name, std::string *path) {
-  std::string rest = name;
-  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
-    if (std::toupper(static_cast<unsigned char>(rest[0])) != 'C') return ERROR_INVALID_DRIVE;
-    rest = rest.substr(2);
-    if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) rest = "/" + rest;
-  }
-  for (char &c : rest)
-    if (c == '\\') c = '/';
-  *path = rest;
-  return NO_ERROR;
-}
-
 APIRET resolve_program(const char *name, const char *path_variable, std::string *program) {
   if (!name || !*name) return ERROR_INVALID_PARAMETER;
   std::string given = name;
-  bool has_directory = given.find_first_of("/\\:") != std::string::npos;
-  if (!has_directory) {
+  if (given.find_first_of("/\\:") == std::string::npos) {
     APIRET result = ERROR_FILE_NOT_FOUND;
     for (const std::string &dir : path_directories(path_variable)) {
       APIRET rc = find_program(dir, given, program);
@@ -131,28 +106,13 @@ APIRET resolve_program(const char *name, const char *path_variable, std::string 
     }
     return result;
   }
-  std::string path;
-  APIRET rc = linux_path(given, &path);
+  // A name with a directory goes through the drive mapping like any file
+  // name, relative names against the current directory of their drive.
+  ResolvedName resolved;
+  APIRET rc = resolve_name(given, &resolved, Lookup::kStrict);
   if (rc != NO_ERROR) return rc;
-  if (path.empty() || path.back() == '/') return ERROR_ACCESS_DENIED;
-  std::string dir = path[0] == '/' ? "/" : current_directory();
-  size_t start = path[0] == '/' ? 1 : 0;
-  for (;;) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) break;
-    std::string component = path.substr(start, end - start);
-    start = end + 1;
-    if (component.empty() || component == ".") continue;
-    std::string next;
-    if (component == "..") {
-      next = join(dir, "..");
-    } else if (!find_entry(dir, component, &next)) {
-      return ERROR_PATH_NOT_FOUND;
-    }
-    if (!is_directory(next)) return ERROR_PATH_NOT_FOUND;
-    dir = next;
-  }
-  return find_program(dir, path.substr(start), program);
+  if (resolved.trailing_separator || resolved.directory) return ERROR_ACCESS_DENIED;
+  return find_program(resolved.parent_host, resolved.given_last, program);
 }
 
 }  // namespace plat::session

@@ -49,17 +49,6 @@ TEST(SessionArguments, SplitLikeAShellWithoutExpansion) {
   EXPECT_TRUE(split_arguments(nullptr).empty());
 }
 
-TEST(SessionProgram, DriveLettersMapToLinuxPaths) {
-  std::string path;
-  EXPECT_EQ(plat::session::linux_path("C:\\WORK\\tool", &path), NO_ERROR);
-  EXPECT_EQ(path, "/WORK/tool");
-  EXPECT_EQ(plat::session::linux_path("c:/usr/bin", &path), NO_ERROR);
-  EXPECT_EQ(path, "/usr/bin");
-  EXPECT_EQ(plat::session::linux_path("/usr/bin", &path), NO_ERROR);
-  EXPECT_EQ(path, "/usr/bin");
-  EXPECT_EQ(plat::session::linux_path("D:\\x", &path), ERROR_INVALID_DRIVE);
-}
-
 std::string real(const std::string &path) {
   char buffer[PATH_MAX];
   return realpath(path.c_str(), buffer) ? buffer : path;
