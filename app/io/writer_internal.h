@@ -1,0 +1,16 @@
+// What the two halves of the writer service share inside the process.
+#pragma once
+
+#include "os2plat.h"
+
+// Opens the client end of the writer pipe, waiting and retrying a bounded
+// time while it is missing or busy.  0 or the last error.
+ULONG writerOpenPipe(PHFILE pipe);
+// One 8-byte message.
+ULONG writerSend(HFILE pipe, ULONG code, ULONG value);
+
+// The outcome of the newest rewrite that has ended (writer thread).
+void writerNoteRewrite(bool failed);
+// Writer threads of this process that have not ended yet.
+void writerNoteRunning(int change);
+int writerRunning(void);
