@@ -13,6 +13,7 @@ namespace {
 
 std::atomic<ULONG> g_lastRewriteFailed{0};
 std::atomic<int> g_writersRunning{0};
+std::atomic<bool> g_keepLoadedFile{false};
 
 constexpr ULONG kFirstWaitMs = 2000;
 constexpr ULONG kLaterWaitMs = 250;
@@ -106,6 +107,9 @@ ULONG writerSend(HFILE pipe, ULONG code, ULONG value) {
 }
 
 void writerNoteRewrite(bool failed) { g_lastRewriteFailed.store(failed ? 1 : 0); }
+void writerKeepLoadedFile(void) { g_keepLoadedFile.store(true); }
+bool writerTakeKeepRequest(void) { return g_keepLoadedFile.exchange(false); }
+void writerRestoreKeepRequest(void) { g_keepLoadedFile.store(true); }
 void writerNoteRunning(int change) { g_writersRunning.fetch_add(change); }
 int writerRunning(void) { return g_writersRunning.load(); }
 

@@ -97,10 +97,28 @@ void backupIfDue(WriterState &w) {
   std::free(backup);
 }
 
+// Copies the file that did not load whole to the BAD name before it is
+// replaced.  false when it could not be kept: the rewrite must not go on.
+bool keepLoadedFile(WriterState &w) {
+  if (!writerTakeKeepRequest()) return true;
+  PSZ kept = IOALLOCFILEBUFFER();
+  ULONG rc = kept ? IOEDITFULLNAME(w.name, const_cast<PSZ>("*.BAD"), kept) : ERROR_NOT_ENOUGH_MEMORY;
+  if (rc == 0) rc = DosCopy(w.name, kept, DCPY_EXISTING);
+  std::free(kept);
+  if (rc == NO_ERROR || rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return true;
+  writerRestoreKeepRequest();
+  reportError(w, rc);
+  return false;
+}
+
 void onOpen(WriterState &w) {
   if (w.open) endRewrite(w, true);  // a rewrite never closed is dropped
   backupIfDue(w);
   w.open = true;
+  if (!keepLoadedFile(w)) {
+    endRewrite(w, true);
+    return;
+  }
   w.gathered.used = 0;
   if (w.write) {
     ULONG posts = 0;
