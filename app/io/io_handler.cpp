@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "io/io_internal.h"
+#include "io/io_thread.h"
 #include "io/io_post.h"
 #include "io/writer.h"
 #include "tarvo/messages.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "io/io_internal.h"
+#include "io/io_thread.h"
 #include "io/io_post.h"
 #include "tarvo/messages.h"
 

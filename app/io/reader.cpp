@@ -6,7 +6,7 @@
 
 #include "io/events_file.h"
 #include "io/io_handler.h"
-#include "io/io_internal.h"
+#include "io/io_thread.h"
 #include "io/io_post.h"
 #include "io/writer_internal.h"
 #include "tarvo/messages.h"
