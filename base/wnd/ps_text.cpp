@@ -65,8 +65,13 @@ LONG baseline(const WindowSize &size, LONG line, const STYLE &style) {
 
 LONG text_length(PCSZ text) { return LONG(strnlen(text, size_t(kLongMax))); }
 
-LONG draw_at(HPS hps, int64_t x, LONG y, PCSZ text, LONG count) {
-  const POINTL at{to_long(x), y};
+// Text is drawn no further out than this, so the space can add the text's
+// width to the place without overflowing; that is far off any window.
+constexpr int64_t kDrawLimit = int64_t(1) << 20;
+
+LONG draw_at(HPS hps, int64_t x, int64_t y, PCSZ text, LONG count) {
+  const POINTL at{LONG(std::clamp(x, -kDrawLimit, kDrawLimit)),
+                  LONG(std::clamp(y, -kDrawLimit, kDrawLimit))};
   return GpiCharStringAt(hps, &at, count, text);
 }
 
