@@ -42,6 +42,22 @@ TEST_F(IoHandler, StartUpAsksForTheNameStartsTheWriterAndReportsStep1) {
   EXPECT_EQ(waitForRewrite(), 0u);
 }
 
+TEST_F(IoHandler, WithoutAnEventsFileNameNoWriterStartsAndTheApplicationCloses) {
+  msgtest::Respond(UM_QUERYCONFIG, [](HWND, ULONG, MPARAM, MPARAM) { return MRFROMLONG(0); });
+  ASSERT_NE(ioStartThread(mainClient), -1);
+  ASSERT_TRUE(waitForMessage(mainClient, UM_FATALERROR));
+  std::vector<msgtest::Message> messages = mainMessages();
+  ioHandler = HWNDFROMMP(messages.back().mp2);
+  EXPECT_TRUE(msgtest::SequenceMatches(
+      log, messages,
+      {{UM_QUERYCONFIG, kSent, kParams, CI_EVENTSFILE, 0},
+       {UM_FATALERROR, kPosted, kParams, 0x00010008, static_cast<uintptr_t>(ioHandler)}}));
+  HFILE pipe = NULLHANDLE;
+  ULONG action = 0;
+  EXPECT_EQ(DosOpen(WRITER_PIPE_NAME, &pipe, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS, 0x4031, nullptr),
+            static_cast<ULONG>(ERROR_FILE_NOT_FOUND));
+}
+
 TEST_F(IoHandler, WithoutAnEventsFileLoadingFinishesSilently) {
   start();
   EXPECT_TRUE(msgtest::SequenceMatches(log, load(),

@@ -97,7 +97,9 @@ TEST_F(Writer, AHandOverRewritesTheFileWithTheRecordsThatAreNotDeletedOnly) {
   list.tail->flags = EVF_DELETED | EVF_POSTED;  // still shown: written
   saveWhole(list);
   expectFileHolds(list);
-  EXPECT_EQ(fileRecords().size(), 2u);
+  std::vector<PEVENT> records = fileRecords();
+  EXPECT_EQ(records.size(), 2u);
+  iotest::freeAll(records);
   EXPECT_EQ(writerLastRewriteFailed(), 0u);
   // Only the pipe's readiness was reported; nothing reached the bag.
   EXPECT_EQ(received(handler), (std::vector<std::pair<ULONG, ULONG>>{{UM_TASKSTATUS, 5}}));
@@ -186,6 +188,8 @@ TEST_F(Writer, UnknownCodesLongMessagesAndBadTicketsAreIgnored) {
   ASSERT_EQ(writerSend(pipe, WP_NEWNAME, 0x7778), 0u);
   ASSERT_EQ(writerSend(pipe, WP_CLOSE, 0), 0u);
   DosClose(pipe);
+  // Listening again once it has dealt with all of them.
+  ASSERT_EQ(DosWaitNPipe(WRITER_PIPE_NAME, kSafetyMs), 0u);
   // The writer still serves, with the name it had.
   EventList list;
   list.addMany(1, 1);
