@@ -99,8 +99,8 @@ Found Retrieve(MessageQueue &queue, const MessageFilter &filter, const RetrieveO
       if (TakeDueTimer(queue, filter, now, options.remove, out)) return Found::Message;
     }
     if (TakePaint(queue, filter, out)) return Found::Message;
-    if (!options.wait) return Found::Nothing;
     FlushHeldSpaces();
+    if (!options.wait) return Found::Nothing;
     std::unique_lock<std::mutex> lock(queue.signal->mutex);
     if (queue.destroyed) return Found::Nothing;
     int64_t wait = WaitMs(queue, filter, now);

@@ -28,8 +28,8 @@ bool TakePaint(MessageQueue &queue, const MessageFilter &filter, QMSG *out);
 uint64_t UpdateSerialOf(const std::shared_ptr<Window> &window);
 void AfterPaint(const std::shared_ptr<Window> &window, uint64_t serial_before);
 
-// Shows what was drawn through spaces of WinGetPS still held (the queue
-// is about to wait).
+// Shows what was drawn through spaces of WinGetPS still held (a queue ran
+// out of messages).
 void FlushHeldSpaces();
 
 }  // namespace plat::win

@@ -613,7 +613,7 @@ PLAT_API HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
 PLAT_API BOOL APIENTRY WinEndPaint(HPS hps);
 /* A space on what is visible of the window, for drawing outside WM_PAINT;
  * WinReleasePS shows the drawing and releases it (drawing through a space
- * still held is shown when the queue next waits). */
+ * still held is shown whenever its queue runs out of messages). */
 PLAT_API HPS APIENTRY WinGetPS(HWND hwnd);
 PLAT_API BOOL APIENTRY WinReleasePS(HPS hps);
 /* The RGB value of a system colour (SYSCLR_*), 0 for an unknown one. */
