@@ -16,8 +16,11 @@
 
 namespace {
 
+// A probe nobody closes ends itself after a minute.  Timers of whole
+// seconds tick at the next second boundary first, so the ticks are counted.
 constexpr ULONG kTimeoutTimer = 1;
-constexpr ULONG kTimeoutMs = 60000;  // a probe nobody closes ends itself
+constexpr int kTimeoutTicks = 60;
+int g_ticks = 0;
 const char *g_png = nullptr;
 HWND g_frame = NULLHANDLE;
 
@@ -79,7 +82,7 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Say("saveapplication");
       return nullptr;
     case WM_TIMER:
-      if (SHORT1FROMMP(mp1) == kTimeoutTimer) {
+      if (SHORT1FROMMP(mp1) == kTimeoutTimer && ++g_ticks >= kTimeoutTicks) {
         Say("timeout");
         WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
       }
@@ -108,7 +111,7 @@ int main(int argc, char **argv) {
   if (!g_frame) return 3;
   WinCreateWindow(g_frame, "Probe - Badge", "", WS_VISIBLE, 20, 20, 120, 60, g_frame, HWND_TOP, 2, nullptr, nullptr);
   WinSetWindowPos(g_frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
-  WinStartTimer(hab, g_frame, kTimeoutTimer, kTimeoutMs);
+  WinStartTimer(hab, g_frame, kTimeoutTimer, 1000);
   Say("ready %lu", g_frame);
   QMSG qmsg;
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
