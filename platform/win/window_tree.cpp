@@ -347,8 +347,14 @@ BOOL APIENTRY WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
   if (!window || IsRoot(hwnd) || hwnd == hwndNewOwner) return FALSE;
   std::shared_ptr<Window> owner = IsRoot(hwndNewOwner) ? nullptr : LookupWindow(hwndNewOwner);
   if (hwndNewOwner && !IsRoot(hwndNewOwner) && !owner) return FALSE;
-  std::lock_guard<std::mutex> lock(TreeMutex());
-  window->owner = owner ? hwndNewOwner : 0;
+  uint32_t surface;
+  {
+    std::lock_guard<std::mutex> lock(TreeMutex());
+    window->owner = owner ? hwndNewOwner : 0;
+    surface = window->parent == HWND_DESKTOP ? window->surface : 0;
+  }
+  // An owned top-level window stays above its owner on the screen.
+  if (surface) glue::SetTransientFor(surface, owner ? OwnerSurface(hwndNewOwner) : 0);
   return TRUE;
 }
 

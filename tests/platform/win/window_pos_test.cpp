@@ -146,6 +146,10 @@ TEST_F(WindowPos, OwnedTopLevelWindowsAreTransientForTheirOwnersSurface) {
   HWND client = Window(main, 0, 0, 300, 180, WS_VISIBLE, "client");
   HWND dialog = Window(HWND_DESKTOP, 40, 40, 100, 80, WS_VISIBLE, "dialog", client);
   EXPECT_EQ(StateOf(dialog).transient_for, SurfaceOf(main));
+  ASSERT_TRUE(WinSetOwner(dialog, NULLHANDLE));
+  EXPECT_EQ(StateOf(dialog).transient_for, 0u);
+  ASSERT_TRUE(WinSetOwner(dialog, main));
+  EXPECT_EQ(StateOf(dialog).transient_for, SurfaceOf(main));
   EXPECT_EQ(SurfaceOf(client), SurfaceOf(main)) << "children draw into their top-level window";
   HWND object = Window(HWND_OBJECT, 0, 0, 10, 10, 0, "object");
   EXPECT_EQ(SurfaceOf(object), 0u);
