@@ -1,6 +1,10 @@
 // Update regions, the order of WM_PAINT, and pixels painted through
 // WinBeginPaint and WinGetPS landing where they belong.
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "display_fixture.h"
 #include "support/test_env.h"
@@ -236,6 +240,38 @@ TEST_F(Paint, SizingATopLevelWindowPaintsWhatIsNew) {
   EXPECT_EQ(painted[0].xRight, 150);
   EXPECT_EQ(painted[1].xLeft, 0) << "CS_SIZEREDRAW: all of it";
   EXPECT_EQ(painted[1].xRight, 150);
+}
+
+// Invalidating a window of another thread wakes that thread's loop, which
+// paints it.
+TEST_F(Paint, InvalidationFromAnotherThreadWakesTheWindowsLoop) {
+  std::promise<HWND> made;
+  std::promise<void> painted_again;
+  std::atomic<int> paints{0};
+  msgtest::Respond(WM_PAINT, [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (++paints == 2) painted_again.set_value();
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  });
+  std::thread worker([&] {
+    HAB worker_hab = WinInitialize(0);
+    HMQ worker_hmq = WinCreateMsgQueue(worker_hab, 0);
+    HWND hwnd = WinCreateWindow(HWND_DESKTOP, msgtest::kRecordingClass, "", WS_VISIBLE, 0, 0, 50, 50, NULLHANDLE,
+                                HWND_TOP, 0, nullptr, nullptr);
+    PlatTestPumpMessages(worker_hab);  // the first paint
+    made.set_value(hwnd);
+    QMSG qmsg;
+    while (WinGetMsg(worker_hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(worker_hab, &qmsg);
+    WinDestroyMsgQueue(worker_hmq);
+    WinTerminate(worker_hab);
+  });
+  HWND hwnd = made.get_future().get();
+  RECTL part = {0, 0, 10, 10};
+  ASSERT_TRUE(WinInvalidateRect(hwnd, &part, FALSE));
+  // A generous safety net only; the paint comes at once.
+  EXPECT_EQ(painted_again.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+  worker.join();
+  EXPECT_EQ(paints.load(), 2);
 }
 
 }  // namespace
