@@ -4,17 +4,12 @@
 namespace b2base::ps {
 namespace {
 
-// The windowing layer does not yet offer spaces on windows, window
-// rectangles, invalidation or presentation parameters: these fail until it
-// does, and are then the one place to call them from.
-HPS no_window_ps(HWND) { return NULLHANDLE; }
-BOOL no_release(HPS) { return FALSE; }
-BOOL no_window_rect(HWND, PRECTL) { return FALSE; }
-BOOL no_invalidate(HWND, const RECTL *, BOOL) { return FALSE; }
-BOOL no_pres_param(HWND, ULONG, PCSZ) { return FALSE; }
+BOOL set_font_pres_param(HWND hwnd, ULONG cb, PCSZ name_size) {
+  return WinSetPresParam(hwnd, PP_FONTNAMESIZE, cb, const_cast<char *>(name_size));
+}
 
-const PlatformCalls kPlatform = {no_window_ps,  no_release,    no_window_rect,
-                                 no_invalidate, no_pres_param, GpiQueryFonts};
+const PlatformCalls kPlatform = {WinGetPS, WinReleasePS, WinQueryWindowRect, WinInvalidateRect, set_font_pres_param,
+                                 GpiQueryFonts};
 
 PlatformCalls g_calls = kPlatform;
 

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,6 +65,7 @@ struct Window {
   uint64_t update_serial = 0; // bumped by every invalidation
   HWND last_focus = 0;        // top-level windows: the focus they give back
   bool update_off = false;    // hidden by WinEnableWindowUpdate(FALSE)
+  std::map<ULONG, std::string> pres_params;  // WinSetPresParam: attribute -> bytes
 };
 
 std::mutex &TreeMutex();

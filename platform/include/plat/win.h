@@ -768,6 +768,33 @@ PLAT_API BOOL APIENTRY WinShowPointer(HWND hwndDesktop, BOOL fShow);
 PLAT_API HPOINTER APIENTRY WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
 PLAT_API BOOL APIENTRY WinDestroyPointer(HPOINTER hptr);
 
+/* ----- Presentation parameters ------------------------------------------ */
+
+/* A window's own colours and font, inherited by its children unless they set
+ * their own.  A font is a text "points.face name", such as "10.Helv";
+ * colours are 4-byte RGB values.  Setting one sends WM_PRESPARAMCHANGED
+ * (mp1 the attribute) to the window and to the children that inherit it. */
+#define PP_FOREGROUNDCOLOR 1
+#define PP_FOREGROUNDCOLORINDEX 2
+#define PP_BACKGROUNDCOLOR 3
+#define PP_BACKGROUNDCOLORINDEX 4
+#define PP_HILITEFOREGROUNDCOLOR 5
+#define PP_HILITEBACKGROUNDCOLOR 7
+#define PP_DISABLEDFOREGROUNDCOLOR 9
+#define PP_BORDERCOLOR 13
+#define PP_FONTNAMESIZE 15
+#define PP_USER 0x8000
+
+/* WinQueryPresParam: look in the window only, or in its ancestors too. */
+#define QPF_NOINHERIT 0x0001
+
+PLAT_API BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
+PLAT_API BOOL APIENTRY WinRemovePresParam(HWND hwnd, ULONG id);
+/* Copies at most cbBuf bytes of the first of id1, id2 found; answers the
+ * bytes copied (0 when neither is set) and the attribute in *pulIdFound. */
+PLAT_API ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulIdFound, ULONG cbBuf,
+                                          PVOID pbBuf, ULONG fs);
+
 PLAT_EXTERN_C_END
 
 #ifdef __cplusplus
