@@ -82,11 +82,20 @@ LONG TextMeasure::Width(const char *text, size_t length) const {
 void TextMeasure::Positions(const char *text, size_t length, std::vector<LONG> *xs) const {
   xs->assign(length + 1, 0);
   if (length == 0) return;
-  std::vector<POINTL> points(length + 1);
-  POINTL origin{0, 0};
-  GpiSetCurrentPosition(hps_, &origin);
-  if (!GpiQueryCharStringPos(hps_, 0, static_cast<LONG>(length), text, nullptr, points.data())) return;
-  for (size_t i = 0; i <= length; ++i) (*xs)[i] = points[i].x;
+  // The drawing layer's positions cost more than linear time in the
+  // length, so long texts go in pieces (a piece boundary only loses the
+  // kerning of one pair).
+  constexpr size_t kPiece = 128;
+  std::vector<POINTL> points(std::min(length, kPiece) + 1);
+  LONG offset = 0;
+  for (size_t start = 0; start < length; start += kPiece) {
+    size_t n = std::min(kPiece, length - start);
+    POINTL origin{0, 0};
+    GpiSetCurrentPosition(hps_, &origin);
+    if (!GpiQueryCharStringPos(hps_, 0, static_cast<LONG>(n), text + start, nullptr, points.data())) return;
+    for (size_t i = 1; i <= n; ++i) (*xs)[start + i] = offset + points[i].x;
+    offset += points[n].x;
+  }
 }
 
 LONG TextMeasure::QuickWidth(std::string_view text) const {
