@@ -67,6 +67,10 @@ const std::map<std::string, BlockReader> &block_readers() {
   static const std::map<std::string, BlockReader> readers{
       {"STRINGTABLE", read_stringtable},
       {"RCDATA", read_rcdata},
+      {"MENU", read_menu},
+      {"ACCELTABLE", read_acceltable},
+      {"ICON", read_icon},
+      {"POINTER", read_icon},
   };
   return readers;
 }

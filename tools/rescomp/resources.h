@@ -59,6 +59,9 @@ class Parser {
   bool at_block_close() const;
   void add(uint32_t type, uint32_t id, std::string bytes);
   void error(const std::string &what);
+  // Makes a name known to expressions unless a source defined it already
+  // (the layer's style and key names that a block kind understands).
+  void predefine(const std::string &name, int64_t value) { symbols_.emplace(name, value); }
 
  private:
   bool run(const std::string &path, const std::string &text);
@@ -81,5 +84,11 @@ class Parser {
 // Readers of the block kinds, keyed by the keyword that opens the block.
 using BlockReader = bool (*)(Parser &parser);
 const std::map<std::string, BlockReader> &block_readers();
+
+// MENU, ACCELTABLE, ICON and POINTER (block_menu.cpp, block_accel.cpp,
+// block_icon.cpp).
+bool read_menu(Parser &parser);
+bool read_acceltable(Parser &parser);
+bool read_icon(Parser &parser);
 
 }  // namespace rescomp
