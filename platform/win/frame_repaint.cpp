@@ -3,6 +3,6 @@
 
 namespace plat::win {
 
-void RequestRepaint(HWND, const RECTL *) {}
+void RequestRepaint(HWND hwnd, const RECTL *rect) { WinInvalidateRect(hwnd, rect, FALSE); }
 
 }  // namespace plat::win

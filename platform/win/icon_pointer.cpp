@@ -148,7 +148,13 @@ HPOINTER APIENTRY WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
   return Pointers().insert(image);
 }
 
-BOOL APIENTRY WinDestroyPointer(HPOINTER hptr) { return Pointers().remove(hptr) ? TRUE : FALSE; }
+BOOL APIENTRY WinDestroyPointer(HPOINTER hptr) {
+  if (!Pointers().remove(hptr)) return FALSE;  // system pointers are not destroyed
+  // A pointer shape that is gone is no longer shown.
+  if (WinQueryPointer(HWND_DESKTOP) == hptr)
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+  return TRUE;
+}
 
 BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs) {
   Image image;

@@ -18,6 +18,7 @@ MRESULT EXPENTRY MenuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   std::shared_ptr<MenuState> state = StateOf(hwnd);
   if (!state) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   if (msg == WM_DESTROY) {
+    ForgetMenu(hwnd);
     DestroySubmenus(*state);
     States().Drop(hwnd);
     return WinDefWindowProc(hwnd, msg, mp1, mp2);

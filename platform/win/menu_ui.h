@@ -10,4 +10,7 @@ namespace plat::win::menu {
 // anything else.
 MRESULT UiMessage(MenuState &state, ULONG msg, MPARAM mp1, MPARAM mp2, bool *handled);
 
+// The menu is being destroyed: a menu mode it takes part in ends quietly.
+void ForgetMenu(HWND hwnd);
+
 }  // namespace plat::win::menu

@@ -234,6 +234,10 @@ typedef struct _MENUITEM {
 #define MM_ISITEMVALID 0x0192      /* mp1 MPFROM2SHORT(id, fIncludeSubmenus): TRUE when it can be chosen */
 #define MM_QUERYITEMRECT 0x0193    /* mp1 MPFROM2SHORT(id, fIncludeSubmenus), mp2 PRECTL */
 
+/* Title bar messages: the active look on or off, and asking for it. */
+#define TBM_SETHILITE 0x01E3 /* mp1 fHilite */
+#define TBM_QUERYHILITE 0x01E4
+
 /* The menu template idMenu of module hmod as a menu bar (MS_ACTIONBAR) of
  * hwndFrame, id FID_MENU; with hwndFrame NULLHANDLE a pop-up menu (an
  * object window until it is shown).  NULLHANDLE when the template is
