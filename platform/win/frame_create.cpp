@@ -124,6 +124,7 @@ bool CreateFrame(HWND hwnd, const FRAMECDATA *data, const CREATESTRUCT *create) 
   }
   if (HWND titlebar = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSetWindowText(titlebar, TextOf(hwnd).c_str());
   if (state->fcf & FCF_TASKLIST) AddSwitchEntry(*state);
+  ShowIconOnScreen(hwnd, state->icon);
   if (state->fcf & FCF_SHELLPOSITION) {
     SWP place = {};
     if (WinQueryTaskSizePos(WinQueryAnchorBlock(hwnd), 0, &place))

@@ -63,6 +63,9 @@ bool CalcRect(HWND hwnd, RECTL *rect, bool to_client) {
 }  // namespace
 
 void FormatFrame(HWND hwnd) {
+  RECTL frame_rect;
+  // A frame without a size yet has nothing to place.
+  if (!WinQueryWindowRect(hwnd, &frame_rect) || frame_rect.xRight <= 0 || frame_rect.yTop <= 0) return;
   SWP records[kMaxControls];
   RECTL client;
   ULONG count = LONGFROMMR(WinSendMsg(hwnd, WM_FORMATFRAME, records, &client));

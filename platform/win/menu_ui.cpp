@@ -541,6 +541,11 @@ MRESULT UiMessage(MenuState &state, ULONG msg, MPARAM mp1, MPARAM mp2, bool *han
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case MM_STARTMENUMODE: {
       if (!IsBar(state) || state.items.empty()) return MRFROMLONG(FALSE);
+      if (t_session.root == hwnd) {
+        // F10 again leaves.
+        EndMenuMode();
+        return MRFROMLONG(TRUE);
+      }
       BeginMenuMode(hwnd, true);
       int first = Step(state, -1, 1);
       if (first < 0) {

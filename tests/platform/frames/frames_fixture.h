@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "display/headless/headless_display.h"
 #include "frames_test.h"
 #include "plat/dosmsg.h"
 #include "plat/testclock.h"
@@ -24,6 +25,10 @@ class FramesTest : public ::testing::Test {
     msgtest::ClearResponders();
     log.Reset();
     ASSERT_EQ(DosQueryModuleHandle("FRAMETEST", &hmod), NO_ERROR);
+    headless = plat::display::as_headless(plat::display::the());
+    ASSERT_NE(headless, nullptr) << "tests run on the headless display";
+    log.Ignore(WM_QUERYWINDOWPARAMS);
+    log.Ignore(WM_SETWINDOWPARAMS);
   }
 
   void TearDown() override {
@@ -56,8 +61,59 @@ class FramesTest : public ::testing::Test {
     return item.hwndSubMenu;
   }
 
+  // A standard frame with a recording client, shown at a place.
+  HWND Frame(ULONG fcf, LONG x, LONG y, LONG cx, LONG cy, HWND *client, HWND parent = HWND_DESKTOP,
+             const char *title = "Test Frame", ULONG id = IDR_MAIN) {
+    ULONG flags = fcf;
+    HWND frame = WinCreateStdWindow(parent, 0, &flags, msgtest::kRecordingClass, title, 0, hmod, id, client);
+    if (!frame) return NULLHANDLE;
+    log.Name(frame, "frame");
+    if (client && *client) log.Name(*client, "client");
+    WinSetWindowPos(frame, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    Pump();
+    return frame;
+  }
+
+  ULONG Pump() { return PlatTestPumpMessages(hab); }
+  plat::display::SurfaceId SurfaceOf(HWND hwnd) { return PlatTestQueryWindowSurface(hwnd); }
+
+  // Mouse input on a top-level window's surface (surface coordinates).
+  bool Mouse(HWND top, plat::display::EventType type, int x, int y, uint32_t time_ms = 0) {
+    plat::display::Event event;
+    event.type = type;
+    event.surface = SurfaceOf(top);
+    event.button = type == plat::display::EventType::MouseMove ? plat::display::MouseButton::None
+                                                                : plat::display::MouseButton::Left;
+    event.buttons = type == plat::display::EventType::MouseDown ? 0 : held_;
+    event.x = x;
+    event.y = y;
+    event.time_ms = time_ms ? time_ms : (clock_ms_ += 1000);
+    if (type == plat::display::EventType::MouseDown) held_ = 1;
+    if (type == plat::display::EventType::MouseUp) held_ = 0;
+    bool ok = headless->inject(event);
+    Pump();
+    return ok;
+  }
+  bool Click(HWND top, int x, int y) {
+    return Mouse(top, plat::display::EventType::MouseDown, x, y) && Mouse(top, plat::display::EventType::MouseUp, x, y);
+  }
+  bool Key(plat::display::Key key, uint16_t mods = 0, char32_t codepoint = 0) {
+    bool ok = headless->inject_key(key, mods, codepoint);
+    Pump();
+    return ok;
+  }
+
+  static SWP PosOf(HWND hwnd) {
+    SWP swp = {};
+    WinQueryWindowPos(hwnd, &swp);
+    return swp;
+  }
+
   HAB hab = NULLHANDLE;
   HMQ hmq = NULLHANDLE;
   HMODULE hmod = 0;
+  plat::display::HeadlessDisplay *headless = nullptr;
+  uint16_t held_ = 0;
+  uint32_t clock_ms_ = 100000;
   msgtest::Recorder &log = msgtest::DefaultRecorder();
 };
