@@ -70,9 +70,8 @@ bool MakeControls(HWND hwnd, FrameState &state) {
     return false;
   if ((fcf & FCF_MENU) && !WinLoadMenu(hwnd, state.hmod, state.resources)) return false;
   if (fcf & FCF_ICON) {
-    state.icon = WinLoadPointer(HWND_DESKTOP, state.hmod, state.resources);
+    state.icon = state.loaded_icon = WinLoadPointer(HWND_DESKTOP, state.hmod, state.resources);
     if (!state.icon) return false;
-    state.own_icon = true;
   }
   if (fcf & FCF_ACCELTABLE) {
     state.accel = WinLoadAccelTable(WinQueryAnchorBlock(hwnd), state.hmod, state.resources);
@@ -139,7 +138,7 @@ void DestroyFrame(HWND hwnd) {
   switchlist::ForgetWindow(hwnd);
   if (!state) return;
   if (state->own_accel && state->accel) WinDestroyAccelTable(state->accel);
-  if (state->own_icon && state->icon) WinDestroyPointer(state->icon);
+  if (state->loaded_icon) WinDestroyPointer(state->loaded_icon);
 }
 
 void TitleChanged(HWND hwnd, const std::string &title) {

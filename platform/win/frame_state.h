@@ -29,8 +29,8 @@ struct FrameState {
   Border border = Border::None;
   HMODULE hmod = 0;
   ULONG resources = 0;
-  HPOINTER icon = NULLHANDLE;
-  bool own_icon = false;  // loaded for FCF_ICON: destroyed with the frame
+  HPOINTER icon = NULLHANDLE;         // shown now
+  HPOINTER loaded_icon = NULLHANDLE;  // loaded for FCF_ICON: destroyed with the frame
   HACCEL accel = NULLHANDLE;
   bool own_accel = false;
   HSWITCH switch_entry = NULLHANDLE;
