@@ -3,6 +3,7 @@
 #include "win/defproc.h"
 
 #include "plat/gpi.h"
+#include "win/frame_state.h"
 
 namespace plat::win {
 namespace {
@@ -73,6 +74,12 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       if (parent && parent != HWND_DESKTOP && parent != HWND_OBJECT) return WinSendMsg(parent, msg, mp1, mp2);
       return nullptr;
     }
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON3DOWN:
+      // A press into a document frame that is not active activates it.
+      frame::ActivateByClick(hwnd);
+      return nullptr;
     case WM_TRANSLATEACCEL:
       return TranslateUp(hwnd, static_cast<QMSG *>(mp1));
     case WM_MOUSEMOVE:

@@ -177,7 +177,10 @@ MRESULT EXPENTRY FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ActivateChildFrame(hwnd);
       return MRFROMLONG(StartTracking(hwnd, SHORT1FROMMP(mp1), false));
     case WM_MINMAXFRAME:
+      // The client hears of it too (while the old state still holds), and
+      // may change the new place.
       MinMaxFrame(hwnd, static_cast<SWP *>(PVOIDFROMMP(mp1)));
+      Forward(hwnd, msg, mp1, mp2);
       return MRFROMLONG(FALSE);
     case WM_SETICON:
       SetIcon(hwnd, LONGFROMMP(mp1));
@@ -212,6 +215,15 @@ struct Registration {
 } registration;
 
 }  // namespace
+
+void ActivateByClick(HWND hwnd) {
+  for (HWND at = hwnd; at && at != HWND_DESKTOP && at != HWND_OBJECT; at = WinQueryWindow(at, QW_PARENT)) {
+    if (!FrameOf(at)) continue;
+    if (IsTopLevel(at)) return;  // the core activates those
+    if (!WinIsChild(WinQueryFocus(HWND_DESKTOP), at)) WinSetFocus(HWND_DESKTOP, at);
+    return;
+  }
+}
 
 void NoteFocusChange(HWND hwnd, HWND other, bool gaining) {
   // Top-level frames hear of activation by WM_ACTIVATE.

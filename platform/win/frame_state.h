@@ -83,6 +83,9 @@ void ShowIconOnScreen(HWND hwnd, HPOINTER icon);
 // Activation of frames inside another window, which hear of the focus
 // through WM_FOCUSCHANGE (frame_proc.cpp).
 void NoteFocusChange(HWND hwnd, HWND other, bool gaining);
+// A press on a window inside a frame that is inside another window and not
+// active activates that frame (the default window procedure's part).
+void ActivateByClick(HWND hwnd);
 
 // Names of the layer's private control classes.
 constexpr const char *kMinMaxClass = "#20";

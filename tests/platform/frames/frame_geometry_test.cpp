@@ -104,7 +104,10 @@ TEST_F(FramesTest, MinimiseMaximiseRestoreKeepTheRestoreWords) {
   EXPECT_EQ(swp.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
   EXPECT_EQ(restore_words(), normal);
   EXPECT_EQ(PosOf(client).cx, swp.cx - 8);
-  EXPECT_MESSAGES(log, {{WM_ADJUSTWINDOWPOS, msgtest::kSent},
+  // The client hears WM_MINMAXFRAME with the new place first (as the
+  // multiple-document desktop needs).
+  EXPECT_MESSAGES(log, {{WM_MINMAXFRAME, msgtest::kSent},
+                        {WM_ADJUSTWINDOWPOS, msgtest::kSent},
                         {WM_SIZE, msgtest::kSent, msgtest::kMp2, 0, MAKEULONG(1016, 768 - 48)},
                         {WM_WINDOWPOSCHANGED, msgtest::kSent}});
 

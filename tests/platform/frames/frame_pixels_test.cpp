@@ -132,6 +132,14 @@ TEST_F(FramesTest, ChildFramesActivateWithTheFocus) {
   }
   EXPECT_TRUE(a_activated);
   EXPECT_TRUE(b_deactivated);
+
+  // A click into the other document's client (where A does not cover it)
+  // activates that document.
+  POINTL at = {150, 100};
+  WinMapWindowPoints(b_client, desk, &at, 1);
+  ASSERT_TRUE(Click(desk, at.x, at.y));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), b_client);
+  EXPECT_EQ(WinQueryWindow(desk_client, QW_TOP), b);
   WinDestroyWindow(desk);
 }
 
