@@ -174,3 +174,43 @@ TEST_F(FramesTest, FrameFromFrameControlData) {
 }
 
 }  // namespace
+
+namespace {
+
+// What reaches a frame from its controls goes on to its client, which
+// answers.
+TEST_F(FramesTest, FramePassesNotificationsToItsClient) {
+  HWND client = NULLHANDLE;
+  HWND frame = Frame(0xC43F, 10, 10, 300, 200, &client);
+  ASSERT_NE(frame, NULLHANDLE);
+  log.Clear();
+  msgtest::Respond(WM_CONTROL, [](HWND, ULONG, MPARAM, MPARAM) -> MRESULT { return MRFROMLONG(42); });
+  for (ULONG msg : {WM_COMMAND, WM_HELP, WM_CONTROL, WM_INITMENU, WM_MENUSELECT, WM_MENUEND}) {
+    SCOPED_TRACE(PlatTestMessageName(msg));
+    MRESULT answer = WinSendMsg(frame, msg, MPFROMSHORT(7), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    if (msg == WM_CONTROL) {
+      EXPECT_EQ(LONGFROMMR(answer), 42u);
+    }
+    EXPECT_MESSAGES(log, {{msg, msgtest::kSent, msgtest::kParams, 7, MAKEULONG(CMDSRC_PUSHBUTTON, FALSE), client}});
+  }
+  WinDestroyWindow(frame);
+}
+
+// Moving a frame moves its client on the screen (WM_MOVE for a class that
+// asks for it) without sizing it; sizing sizes it.
+TEST_F(FramesTest, MovingAndSizingTheFrame) {
+  ASSERT_TRUE(msgtest::RegisterRecordingClass(hab, 16, CS_MOVENOTIFY));
+  HWND client = NULLHANDLE;
+  HWND frame = Frame(0xCA17, 10, 10, 300, 200, &client);
+  ASSERT_NE(frame, NULLHANDLE);
+  for (ULONG msg : {WM_PAINT, WM_ADJUSTWINDOWPOS, WM_WINDOWPOSCHANGED}) log.Ignore(msg);
+  log.Clear();
+  ASSERT_TRUE(WinSetWindowPos(frame, HWND_TOP, 50, 60, 0, 0, SWP_MOVE));
+  EXPECT_MESSAGES(log, {{WM_MOVE, msgtest::kSent, msgtest::kNoParams, 0, 0, client}});
+  ASSERT_TRUE(WinSetWindowPos(frame, HWND_TOP, 0, 0, 320, 180, SWP_SIZE));
+  EXPECT_MESSAGES(log, {{WM_SIZE, msgtest::kSent, msgtest::kParams, MAKEULONG(298, 158), MAKEULONG(318, 138), client},
+                        {WM_MOVE, msgtest::kSent, msgtest::kOptional, 0, 0, client}});
+  WinDestroyWindow(frame);
+}
+
+}  // namespace
