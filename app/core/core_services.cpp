@@ -2,10 +2,9 @@
 #include "core/core_services.h"
 
 #include <cstdlib>
-#include <ctime>
 
 #include "plat/dos.h"
-#include "plat/testclock.h"
+#include "plat/dosipc.h"
 #include "plat/win.h"
 #include "tarvo/messages.h"
 
@@ -31,23 +30,9 @@ void *defaultAlloc(size_t cb) { return std::malloc(cb); }
 }  // namespace
 
 void coreDefaultDateTime(PDATETIME now) {
-  int64_t ms = PlatClockNowMs();
-  int64_t seconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
-  int64_t millis = ms - seconds * 1000;
-  time_t t = static_cast<time_t>(seconds);
-  struct tm local {};
-  localtime_r(&t, &local);
-  now->hours = static_cast<UCHAR>(local.tm_hour);
-  now->minutes = static_cast<UCHAR>(local.tm_min);
-  now->seconds = static_cast<UCHAR>(local.tm_sec);
-  now->hundredths = static_cast<UCHAR>(millis / 10);
-  now->day = static_cast<UCHAR>(local.tm_mday);
-  now->month = static_cast<UCHAR>(local.tm_mon + 1);
-  now->year = static_cast<USHORT>(local.tm_year + 1900);
-  // Minutes that take local time to UTC.
-  now->timezone = static_cast<SHORT>(-local.tm_gmtoff / 60);
-  now->weekday = static_cast<UCHAR>(local.tm_wday);
-  now->reserved = 0;
+  // A failure leaves a zeroed record, which every comparison reads as long
+  // past, rather than whatever the caller's stack held.
+  if (DosGetDateTime(now) != NO_ERROR) *now = DATETIME{};
 }
 
 COREDATETIMEFN coreQueryDateTime = coreDefaultDateTime;

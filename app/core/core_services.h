@@ -22,6 +22,6 @@ extern COREALLOCFN coreAlloc;
 
 void coreResetServices(void);
 
-// The default of coreQueryDateTime: the platform clock's local date and
-// time, to the hundredth of a second.
+// The default of coreQueryDateTime: DosGetDateTime, the local date and time
+// of the layer's clock to the hundredth of a second.
 void coreDefaultDateTime(PDATETIME now);
