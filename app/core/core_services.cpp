@@ -2,6 +2,7 @@
 #include "core/core_services.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "plat/dos.h"
 #include "plat/dosipc.h"
@@ -27,6 +28,21 @@ void defaultPostError(HWND hwnd, ULONG mp1) {
 
 void *defaultAlloc(size_t cb) { return std::malloc(cb); }
 
+// The system font as a style names it before a presentation space has
+// measured it: face and size, single spacing, no margins, left aligned,
+// tab stops every five characters, logical font 1; the reserved word is
+// kept.  The metrics stay 0 until a window that draws measures them.
+void defaultInitializeStyle(HWND, PSTYLE style) {
+  ULONG reserved = style->reserved;
+  std::memset(style, 0, sizeof *style);
+  std::strncpy(style->faceName, "System Proportional", STYLE_FACESIZE - 1);
+  style->spacing = STYLE_SPACING_SINGLE;
+  style->pointSize = 100;
+  style->reserved = reserved;
+  style->tabWidth = 5;
+  style->lcid = 1;
+}
+
 }  // namespace
 
 void coreDefaultDateTime(PDATETIME now) {
@@ -39,10 +55,12 @@ COREDATETIMEFN coreQueryDateTime = coreDefaultDateTime;
 COREMAXPATHFN coreQueryMaxPathLength = defaultMaxPathLength;
 COREPOSTERRORFN corePostError = defaultPostError;
 COREALLOCFN coreAlloc = defaultAlloc;
+CORESTYLEFN coreInitializeStyle = defaultInitializeStyle;
 
 void coreResetServices(void) {
   coreQueryDateTime = coreDefaultDateTime;
   coreQueryMaxPathLength = defaultMaxPathLength;
   corePostError = defaultPostError;
   coreAlloc = defaultAlloc;
+  coreInitializeStyle = defaultInitializeStyle;
 }

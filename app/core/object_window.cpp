@@ -21,7 +21,8 @@ bool coreMessageHandsOverEvent(ULONG msg) {
 
 void coreDropMessage(ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (coreMessageHandsOverEvent(msg)) eventFree(static_cast<PEVENT>(PVOIDFROMMP(mp1)));
-  if (msg == UM_SETCONFIG) std::free(PVOIDFROMMP(mp2));
+  if (msg == UM_SETCONFIG && (SHORT1FROMMP(mp1) == CI_BLOCK || SHORT1FROMMP(mp1) == CI_EVENTSFILE))
+    std::free(PVOIDFROMMP(mp2));
 }
 
 MRESULT coreForwardToOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

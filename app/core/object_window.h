@@ -9,7 +9,8 @@
 // True for the messages whose mp1 is an EVENT that the receiver owns.
 bool coreMessageHandsOverEvent(ULONG msg);
 // Frees what a message hands over (the EVENT of the messages above, the
-// block in mp2 of UM_SETCONFIG), for when it cannot be delivered.
+// block in mp2 of UM_SETCONFIG items 3 and 4), for when it cannot be
+// delivered.
 void coreDropMessage(ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Sends the message on to the window's owner unchanged and answers the

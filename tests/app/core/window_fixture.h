@@ -47,6 +47,10 @@ class WindowFixture : public testing::Test {
     PlatTestResetMsgBoxes();
     PlatTestResetDlgBoxes();
     PlatTestResetAlarms();
+    // Every test starts from profiles without the dispatcher's entries, also
+    // when several run in one process.
+    PrfWriteProfileData(HINI_USERPROFILE, "Tarvo", nullptr, nullptr, 0);
+    PrfWriteProfileData(HINI_PROFILE, "Tarvo", nullptr, nullptr, 0);
     owner = recordingWindow(NULLHANDLE, "owner");
   }
 
