@@ -97,6 +97,7 @@ class BagFixture : public wintest::WindowFixture {
   }
 
   void TearDown() override {
+    drain();
     if (bag) WinDestroyWindow(bag);
     bagResetHooks();
     WindowFixture::TearDown();

@@ -55,6 +55,7 @@ class WindowFixture : public testing::Test {
   }
 
   void TearDown() override {
+    drain();
     msgtest::ClearResponders();
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
@@ -75,6 +76,14 @@ class WindowFixture : public testing::Test {
   }
 
   void pump() { PlatTestPumpMessages(hab); }
+
+  // Runs everything still queued, past a WM_QUIT, so that records in
+  // posted messages reach their receivers before the windows go.
+  void drain() {
+    QMSG quit;
+    do pump();
+    while (WinPeekMsg(hab, &quit, NULLHANDLE, WM_QUIT, WM_QUIT, PM_REMOVE));
+  }
 
   // Moves the test clock on and runs what fell due.
   void advance(int64_t ms) {

@@ -45,6 +45,9 @@ class ShellFixture : public wintest::WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
+    // The clock stands still unless a test moves it.
+    DATETIME noon = at(2001, 5, 6, 12, 0, 30);
+    PlatTestClockSet(&noon);
     watched().clear();
     ioStart() = IoStart{};
     bagResetHooks();
@@ -58,6 +61,7 @@ class ShellFixture : public wintest::WindowFixture {
   }
 
   void TearDown() override {
+    drain();
     if (client) WinDestroyWindow(client);
     bagResetHooks();
     clientResetHooks();
