@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "display/cp437.h"
+#include "core/cp437.h"
 
 namespace plat::display {
 namespace {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <tuple>
 
-#include "gpi/cp437.h"
+#include "core/cp437.h"
 
 namespace plat::gpi {
 namespace {
@@ -160,7 +160,7 @@ struct Ink {
 };
 
 Ink ink_of(PangoContext *context, const Font &f, const char *sample) {
-  std::string utf8 = cp437_to_utf8(sample, std::strlen(sample));
+  std::string utf8 = plat::cp437::glyphs_to_utf8(std::string_view(sample, std::strlen(sample)));
   PangoLayout *layout = layout_in(context, f, utf8);
   PangoRectangle ink;
   pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), &ink, nullptr);
@@ -207,7 +207,7 @@ void Catalogue::measure(Font &f, LONG match, int points) {
   descent = std::max(descent, page.below);
 
   // Widths: the advance of every character, and the average.
-  std::string utf8 = cp437_to_utf8(all.data(), all.size());
+  std::string utf8 = plat::cp437::glyphs_to_utf8(std::string_view(all.data(), all.size()));
   PangoLayout *layout = layout_in(context, f, utf8);
   int max_inc = 0;
   PangoLayoutIter *it = pango_layout_get_iter(layout);

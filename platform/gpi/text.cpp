@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "gpi/cp437.h"
+#include "core/cp437.h"
 
 namespace plat::gpi {
 namespace {
@@ -59,7 +59,7 @@ TextStyle current_text_style(const PresentationSpace &ps) {
 
 int text_width(const Font &font, const char *text, size_t count) {
   if (count == 0) return 0;
-  PangoLayout *layout = shared_layout(font, cp437_to_utf8(text, count));
+  PangoLayout *layout = shared_layout(font, plat::cp437::glyphs_to_utf8(std::string_view(text, count)));
   PangoRectangle logical;
   pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &logical);
   g_object_unref(layout);
@@ -69,7 +69,7 @@ int text_width(const Font &font, const char *text, size_t count) {
 TextExtent text_extent(const Font &font, const char *text, size_t count) {
   TextExtent e;
   if (count == 0) return e;
-  PangoLayout *layout = shared_layout(font, cp437_to_utf8(text, count));
+  PangoLayout *layout = shared_layout(font, plat::cp437::glyphs_to_utf8(std::string_view(text, count)));
   PangoRectangle ink, logical;
   pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), &ink, &logical);
   g_object_unref(layout);
@@ -85,7 +85,7 @@ TextExtent text_extent(const Font &font, const char *text, size_t count) {
 
 std::vector<int> char_positions(const Font &font, const char *text, size_t count) {
   std::basic_string<uint32_t> offsets;
-  std::string utf8 = cp437_to_utf8(text, count, &offsets);
+  std::string utf8 = plat::cp437::glyphs_to_utf8(std::string_view(text, count), &offsets);
   PangoLayout *layout = shared_layout(font, utf8);
   PangoLayoutLine *line = pango_layout_get_line_readonly(layout, 0);
   std::vector<int> xs(count + 1, 0);
@@ -126,7 +126,7 @@ void draw_text(const Target &t, const Font &font, int x, int y, const char *text
   cairo_clip(cr);
 
   std::basic_string<uint32_t> offsets;
-  std::string utf8 = cp437_to_utf8(text, count, &offsets);
+  std::string utf8 = plat::cp437::glyphs_to_utf8(std::string_view(text, count), &offsets);
   const bool mnemonic = how.mnemonic >= 0 && size_t(how.mnemonic) < count;
   PangoLayout *layout;
   if (how.underscore || how.strikeout || mnemonic) {

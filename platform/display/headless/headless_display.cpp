@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "display/backend.h"
-#include "display/cp437.h"
+#include "core/cp437.h"
 
 namespace plat::display {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <vector>
 
-#include "display/cp437.h"
+#include "core/cp437.h"
 #include "display/x11/x11_impl.h"
 
 namespace plat::display {

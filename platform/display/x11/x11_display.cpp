@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/backend.h"
-#include "display/cp437.h"
+#include "core/cp437.h"
 
 namespace plat::display {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace plat::display::cp437 {
+namespace plat::cp437 {
 
 // The character a byte stands for in text.
 char32_t to_unicode(uint8_t byte);
@@ -28,6 +28,10 @@ int from_unicode(char32_t c);
 
 // CP437 bytes to UTF-8 (text forms, as to_unicode()).
 std::string to_utf8(std::string_view bytes);
+// CP437 bytes to UTF-8 in their pictures (as glyph()), for drawing.  When
+// offsets is given it receives bytes.size() + 1 entries: the UTF-8 offset of
+// every byte and of the end.
+std::string glyphs_to_utf8(std::string_view bytes, std::basic_string<uint32_t> *offsets = nullptr);
 
 struct Decoded {
   std::string bytes;   // the CP437 text
@@ -49,4 +53,4 @@ void append_utf8(std::string &out, char32_t c);
 constexpr char32_t kBadUtf8 = 0xFFFFFFFF;
 char32_t next_utf8(std::string_view text, size_t &pos);
 
-}  // namespace plat::display::cp437
+}  // namespace plat::cp437

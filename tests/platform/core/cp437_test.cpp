@@ -1,4 +1,4 @@
-#include "display/cp437.h"
+#include "core/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace plat::display;
+using namespace plat;
 
 TEST(Cp437, EveryByteIsADistinctCharacterAndComesBack) {
   std::set<char32_t> seen;

@@ -1,11 +1,11 @@
 // Code page 437 to Unicode and back.
-#include "display/cp437.h"
+#include "core/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace plat::display::cp437 {
+namespace plat::cp437 {
 namespace {
 
 // The upper half, 0x80-0xFF.
@@ -125,6 +125,18 @@ char32_t next_utf8(std::string_view text, size_t &pos) {
   return c;
 }
 
+std::string glyphs_to_utf8(std::string_view bytes, std::basic_string<uint32_t> *offsets) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  if (offsets) offsets->clear();
+  for (char c : bytes) {
+    if (offsets) offsets->push_back(static_cast<uint32_t>(out.size()));
+    append_utf8(out, glyph(static_cast<uint8_t>(c)));
+  }
+  if (offsets) offsets->push_back(static_cast<uint32_t>(out.size()));
+  return out;
+}
+
 std::string to_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -179,4 +191,4 @@ std::string to_latin1(std::string_view bytes, size_t *replaced) {
   return out;
 }
 
-}  // namespace plat::display::cp437
+}  // namespace plat::cp437
