@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "b2base/ps.h"
 #include "plat/dos.h"
 #include "plat/dosipc.h"
 #include "plat/win.h"
@@ -28,19 +29,16 @@ void defaultPostError(HWND hwnd, ULONG mp1) {
 
 void *defaultAlloc(size_t cb) { return std::malloc(cb); }
 
-// The system font as a style names it before a presentation space has
-// measured it: face and size, single spacing, no margins, left aligned,
-// tab stops every five characters, logical font 1; the reserved word is
-// kept.  The metrics stay 0 until a window that draws measures them.
-void defaultInitializeStyle(HWND, PSTYLE style) {
-  ULONG reserved = style->reserved;
-  std::memset(style, 0, sizeof *style);
+// The system font of the window (logical font 1).  A window that gives no
+// presentation space to measure leaves the face unnamed; the record then
+// names the system font by its face and size all the same, its metrics 0
+// until a window that draws measures them.
+void defaultInitializeStyle(HWND hwnd, PSTYLE style) {
+  std::memset(style->faceName, 0, sizeof style->faceName);
+  if (PSINITIALIZESTYLE(hwnd, style, 1, PS_KIND_SYSFONT) || style->faceName[0] != '\0') return;
   std::strncpy(style->faceName, "System Proportional", STYLE_FACESIZE - 1);
-  style->spacing = STYLE_SPACING_SINGLE;
   style->pointSize = 100;
-  style->reserved = reserved;
-  style->tabWidth = 5;
-  style->lcid = 1;
+  style->charWidth = style->lineHeight = style->descender = style->match = 0;
 }
 
 }  // namespace

@@ -7,16 +7,17 @@
 #include "core/core_services.h"
 #include "core/events_bag_internal.h"
 #include "core/object_window.h"
+#include "io/writer.h"
 #include "tarvo/messages.h"
 
-BAGHANDOVERFN bagHandOver = nullptr;
-BAGREWRITEFAILEDFN bagLastRewriteFailed = nullptr;
+BAGHANDOVERFN bagHandOver = writerHandOver;
+BAGREWRITEFAILEDFN bagLastRewriteFailed = writerLastRewriteFailed;
 PFNWP bagPastDueDialogProc = nullptr;
 ULONG bagClosingWaitMs = BAG_CLOSING_WAIT_MS;
 
 void bagResetHooks(void) {
-  bagHandOver = nullptr;
-  bagLastRewriteFailed = nullptr;
+  bagHandOver = writerHandOver;
+  bagLastRewriteFailed = writerLastRewriteFailed;
   bagPastDueDialogProc = nullptr;
   bagClosingWaitMs = BAG_CLOSING_WAIT_MS;
 }

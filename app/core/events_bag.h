@@ -25,20 +25,21 @@
 // How long closing waits for the last rewrite, at most.
 #define BAG_CLOSING_WAIT_MS 10000
 
-// ----- What the bag needs from outside, installed at start-up -----------
+// ----- What the bag needs from outside ---------------------------------
+// By default the writer service's (io/writer.h); tests put others in.
 
 // Hands the whole list (head's successors, deleted ones included) to the
-// writer: 1 when every record went to it, 0 when it did nothing (a rewrite
-// still runs, or it reported an error itself).  Null until the program
-// installs the writer's hand-over; the bag then saves nothing and keeps the
-// list counted as unsaved.
+// writer: 1 when every record went to it, and then the write semaphore has
+// been reset for the rewrite it started; 0 when it did nothing (a rewrite
+// still runs, or it reported an error itself).  Null: no writer, nothing
+// is saved and the list stays counted as unsaved.
 typedef ULONG (*BAGHANDOVERFN)(HWND report, PEVENT head);
 extern BAGHANDOVERFN bagHandOver;
 
-// True while the last rewrite the writer finished did not go through whole
-// (a full disk, say).  Every save asks first and counts the list as unsaved
-// again then, so the next save writes it once more.  Null: never.
-typedef BOOL (*BAGREWRITEFAILEDFN)(void);
+// 1 while the newest rewrite that ended did not go through whole (a full
+// disk, say): every save asks first and counts the list as unsaved again
+// then, so that the next save writes it once more.  Null: never.
+typedef ULONG (*BAGREWRITEFAILEDFN)(void);
 extern BAGREWRITEFAILEDFN bagLastRewriteFailed;
 
 // The past-due dialog's procedure (IDD_PASTDUE, creation parameter the

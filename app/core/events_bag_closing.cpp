@@ -2,27 +2,21 @@
 // the writer to finish that rewrite before the process ends and takes the
 // writer thread with it.
 //
-// The writer resets the write semaphore when it begins a rewrite and posts
-// it when it is done; between rewrites it stays posted.  A wait that begins
-// right after the hand-over would mostly find the semaphore still posted
-// from before, since the writer thread has not yet come to the new rewrite.
-// So the bag posts the semaphore once more before it hands the list over:
-// the writer's reset and post leave a count other than that mark, and as
-// long as the count still shows the mark the rewrite has not begun.
+// The write semaphore is reset while a rewrite runs and posted otherwise;
+// a hand-over that answers 1 has reset it for the rewrite it started, so
+// the wait after it ends with exactly that rewrite.
 //
 // A rewrite of earlier changes that still runs when closing begins is
-// waited for as well, and the list saved again after it: the hand-over
-// refuses while a rewrite runs, and the process would otherwise end under
-// it with the last changes unsaved.
-#include "io/writer.h"
+// waited for first, and the list saved after it: the hand-over refuses
+// while a rewrite runs, and the process would otherwise end under it with
+// the last changes unsaved.
 #include "b2base/wnd.h"
 #include "core/events_bag_internal.h"
+#include "io/writer.h"
 #include "tarvo/messages.h"
 
 namespace bag {
 namespace {
-
-constexpr ULONG kPollMs = 10;
 
 class WriteSemaphore {
  public:
@@ -35,41 +29,18 @@ class WriteSemaphore {
 
   APIRET openError() const { return openError_; }
 
-  // Marks the moment before a hand-over; 0 when no mark could be set (the
-  // semaphore is reset, so a rewrite runs and the hand-over will refuse).
-  ULONG mark() {
-    if (openError_ != NO_ERROR || count() == 0) return 0;
-    DosPostEventSem(hev_);
-    return count();
+  bool rewriteRunning() const {
+    ULONG posts = 0;
+    return openError_ == NO_ERROR && DosQueryEventSem(hev_, &posts) == NO_ERROR && posts == 0;
   }
 
-  // Waits until the rewrite begun after the mark has ended, or until the
-  // bound has passed: ERROR_TIMEOUT then.
-  APIRET waitForRewrite(ULONG marked, ULONG boundMs) {
-    for (ULONG waited = 0;; waited += kPollMs) {
-      ULONG now = count();
-      if (now == 0) return DosWaitEventSem(hev_, boundMs > waited ? boundMs - waited : 0);
-      if (now != marked) return NO_ERROR;
-      if (waited >= boundMs) return ERROR_TIMEOUT;
-      DosSleep(kPollMs);
-    }
-  }
-
-  // Waits for a rewrite that runs now (the semaphore is reset) to end.
-  APIRET waitWhileReset(ULONG boundMs) { return DosWaitEventSem(hev_, boundMs); }
+  // NO_ERROR once no rewrite runs, ERROR_TIMEOUT after the bound.
+  APIRET wait(ULONG boundMs) { return DosWaitEventSem(hev_, boundMs); }
 
  private:
-  ULONG count() const {
-    ULONG posts = 0;
-    DosQueryEventSem(hev_, &posts);
-    return posts;
-  }
-
   HEV hev_ = NULLHANDLE;
   APIRET openError_;
 };
-
-void reportError(HWND hwnd, ULONG mp1) { WinSendMsg(hwnd, UM_ERROR, MPFROMLONG(mp1), MPFROMHWND(hwnd)); }
 
 // Shown while closing waits for the writer.
 class WaitPointer {
@@ -80,6 +51,8 @@ class WaitPointer {
   WaitPointer &operator=(const WaitPointer &) = delete;
 };
 
+void reportError(HWND hwnd, ULONG mp1) { WinSendMsg(hwnd, UM_ERROR, MPFROMLONG(mp1), MPFROMHWND(hwnd)); }
+
 }  // namespace
 
 void closingSave(HWND hwnd, BagData *d) {
@@ -89,16 +62,12 @@ void closingSave(HWND hwnd, BagData *d) {
   WinSendMsg(hwnd, UM_SETBUSY, MPFROMSHORT(1), MPVOID);
 
   WriteSemaphore semaphore;
-  ULONG marked = semaphore.mark();
-  if (semaphore.openError() == NO_ERROR && marked == 0) {
-    // A rewrite of earlier changes still runs.  The process must not end
-    // under it, and the changes since need a rewrite of their own.
+  if (semaphore.rewriteRunning()) {
     WaitPointer pointer;
-    if (semaphore.waitWhileReset(bagClosingWaitMs) == ERROR_TIMEOUT) {
+    if (semaphore.wait(bagClosingWaitMs) == ERROR_TIMEOUT) {
       reportError(hwnd, ERRORMP1(MSG_SRC_SYSTEM, ERROR_TIMEOUT));
       return;
     }
-    marked = semaphore.mark();
   }
   if (!LONGFROMMR(WinSendMsg(hwnd, UM_SAVEEVENTS, MPVOID, MPVOID))) return;
 
@@ -107,7 +76,7 @@ void closingSave(HWND hwnd, BagData *d) {
     reportError(hwnd, ERRORMP1(MSG_SRC_APP, BAG_MSG_NOSEMAPHORE));
     reportError(hwnd, ERRORMP1(MSG_SRC_SYSTEM, rc));
     DosSleep(bagClosingWaitMs);
-  } else if (semaphore.waitForRewrite(marked, bagClosingWaitMs) == ERROR_TIMEOUT) {
+  } else if (semaphore.wait(bagClosingWaitMs) == ERROR_TIMEOUT) {
     reportError(hwnd, ERRORMP1(MSG_SRC_SYSTEM, ERROR_TIMEOUT));
   }
 }

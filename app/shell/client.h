@@ -33,11 +33,12 @@
 #define CLIENT_CLOSE_QUESTION \
   "This will terminate the Tarvo application.  Are you sure you want to exit?\n\nPress 'YES' to exit or 'NO' to continue."
 
-// ----- What the client needs from outside, installed at start-up --------
+// ----- What the client needs from outside -------------------------------
 
 // Starts the I/O thread with the main client as its owner; answers the
-// thread id, or -1 when it cannot be started.  Null until the program
-// installs it: start-up then reports that no thread can be started.
+// thread id, or -1 when it cannot be started.  ioStartThread (io/io_handler.h)
+// by default; tests put in a fake.  Null counts as a thread that cannot be
+// started.
 typedef int (*CLIENTSTARTIOFN)(HWND mainClient);
 extern CLIENTSTARTIOFN clientStartIoThread;
 

@@ -9,14 +9,15 @@
 #include "core/core_services.h"
 #include "core/events_bag.h"
 #include "core/object_window.h"
+#include "io/io_handler.h"
 #include "shell/client_internal.h"
 #include "tarvo/messages.h"
 
-CLIENTSTARTIOFN clientStartIoThread = nullptr;
+CLIENTSTARTIOFN clientStartIoThread = ioStartThread;
 PFNWP clientEventsFileDialogProc = nullptr;
 
 void clientResetHooks(void) {
-  clientStartIoThread = nullptr;
+  clientStartIoThread = ioStartThread;
   clientEventsFileDialogProc = nullptr;
 }
 

@@ -65,6 +65,7 @@ class BagFixture : public wintest::WindowFixture {
     opened().clear();
     bagResetHooks();
     bagHandOver = fakeHandOver;
+    bagLastRewriteFailed = nullptr;
     recurrenceOpenEventWindow = [](HWND hwnd, PEVENT copy) {
       Opened o{hwnd, {}, copy->title};
       std::memcpy(&o.copy, copy, EVENT_FIXED_SIZE);

@@ -84,7 +84,9 @@ class Config : public wintest::WindowFixture {
     EXPECT_EQ(c.defaultType, static_cast<ULONG>(IDS_TYPE_PROGRAM));
     EXPECT_EQ(c.weekdays, 0x3E);
     EXPECT_EQ(c.options, static_cast<ULONG>(CFG_ALARM | CFG_RESTORE));
-    EXPECT_STREQ(c.style.faceName, "System Proportional");
+    // The system font, by whatever face the display gives it.
+    EXPECT_NE(c.style.faceName[0], '\0');
+    EXPECT_EQ(c.style.lcid, 1);
   }
 };
 

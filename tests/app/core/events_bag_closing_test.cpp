@@ -1,7 +1,8 @@
 // The events bag at closing: the last save and the bounded wait on the
-// write semaphore for the writer to finish that rewrite.  A thread of the
-// test plays the writer: it resets the semaphore when it begins a rewrite
-// and posts it when it is done.
+// write semaphore for the writer to finish that rewrite.  The fake
+// hand-over resets the semaphore for the rewrite it starts, as the real one
+// does, and a thread of the test plays the writer, which posts it when the
+// rewrite is done.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -37,6 +38,8 @@ ULONG handOver(HWND, PEVENT) {
   FakeWriter &w = *g_writer;
   if (w.refuseWhileReset && semaphoreCount(w.hev) == 0) return 0;
   ++w.handOvers;
+  ULONG posts = 0;
+  DosResetEventSem(w.hev, &posts);
   if (w.rewrite) {
     if (w.thread.joinable()) w.thread.join();
     w.thread = std::thread(w.rewrite, std::ref(w));
@@ -44,20 +47,11 @@ ULONG handOver(HWND, PEVENT) {
   return 1;
 }
 
-// A rewrite that takes the writer thread a moment to begin and to finish.
+// A rewrite that takes the writer thread a moment.
 void slowRewrite(FakeWriter &w) {
-  DosSleep(20);
-  ULONG count = 0;
-  DosResetEventSem(w.hev, &count);
-  DosSleep(20);
+  DosSleep(40);
   w.rewritten = true;
   DosPostEventSem(w.hev);
-}
-
-// A writer that began and hangs.
-void stuckRewrite(FakeWriter &w) {
-  ULONG count = 0;
-  DosResetEventSem(w.hev, &count);
 }
 
 class BagClosing : public bagtest::BagFixture {
@@ -109,27 +103,26 @@ TEST_F(BagClosing, WaitsForTheRewriteItHandedOver) {
   dirtyBag();
   EXPECT_EQ(queryClose(), 1u);
   EXPECT_EQ(fake.handOvers.load(), 1);
-  // The semaphore was still posted from before when the hand-over
-  // returned; the wait lasted until the writer had done this rewrite.
+  // The wait lasted until the writer had done this rewrite.
   EXPECT_TRUE(fake.rewritten.load());
   EXPECT_MESSAGES_FOR(owner, {});
   EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
 }
 
-TEST_F(BagClosing, AWriterThatNeverBeginsTimesOut) {
+TEST_F(BagClosing, AWriterThatHangsTimesOut) {
   createSemaphore();
   bagClosingWaitMs = 100;
-  dirtyBag();
+  dirtyBag();  // and no writer thread posts the semaphore
   EXPECT_EQ(queryClose(), 1u);
   EXPECT_MESSAGES_FOR(owner, {{UM_ERROR, kSent, kParams, 0x00010280, bag}});
 }
 
-TEST_F(BagClosing, AWriterThatHangsTimesOut) {
-  createSemaphore();
+TEST_F(BagClosing, ARewriteThatStillRunsAndHangsTimesOutBeforeTheSave) {
+  createSemaphore(false);
   bagClosingWaitMs = 100;
-  fake.rewrite = stuckRewrite;
   dirtyBag();
   EXPECT_EQ(queryClose(), 1u);
+  EXPECT_EQ(fake.handOvers.load(), 0);
   EXPECT_MESSAGES_FOR(owner, {{UM_ERROR, kSent, kParams, 0x00010280, bag}});
 }
 

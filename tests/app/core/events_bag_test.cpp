@@ -223,7 +223,7 @@ TEST_F(EventsBag, ARefusedHandOverKeepsTheListUnsaved) {
 TEST_F(EventsBag, AFailedRewriteCountsTheListUnsavedAgain) {
   static bool failed;
   failed = false;
-  bagLastRewriteFailed = [] { return static_cast<BOOL>(failed); };
+  bagLastRewriteFailed = [] { return static_cast<ULONG>(failed); };
   setTime(at(2001, 5, 6, 10, 0));
   runningBag();
   add(event(0, IDS_TYPE_MESSAGE, IDS_FREQ_DAYS, at(2001, 5, 7, 9, 0)));

@@ -51,6 +51,9 @@ class ShellFixture : public wintest::WindowFixture {
     watched().clear();
     ioStart() = IoStart{};
     bagResetHooks();
+    // No writer: the bag's saves hand over nothing.
+    bagHandOver = [](HWND, PEVENT) -> ULONG { return 0; };
+    bagLastRewriteFailed = nullptr;
     clientResetHooks();
     clientStartIoThread = [](HWND main) {
       ++ioStart().calls;
