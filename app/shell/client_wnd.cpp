@@ -98,6 +98,14 @@ HWND reportingWindow(HWND hwnd, MPARAM mp2) {
   return reporter && WinIsWindow(WinQueryAnchorBlock(hwnd), reporter) ? reporter : hwnd;
 }
 
+// Restores, shows and raises the frame of a window (the window itself when
+// it is a top-level window of its own).
+void bringForward(HWND hwnd) {
+  HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+  HWND frame = parent == HWND_DESKTOP || parent == HWND_OBJECT || !parent ? hwnd : parent;
+  WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ZORDER);
+}
+
 MRESULT handle(HWND hwnd, ClientData *d, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case UM_SETHELPINSTANCE:
@@ -204,6 +212,9 @@ MRESULT documentList(HWND hwnd, ClientData *d, HWND window, ULONG action) {
       return MRFROMLONG(0);
     case 2:
       return MRFROMLONG(d->documents ? 1 : 0);
+    case 3:
+      for (DocumentLink *link = d->documents; link; link = link->next) bringForward(link->hwnd);
+      return MRFROMLONG(0);
     default:
       return MRFROMLONG(0);
   }

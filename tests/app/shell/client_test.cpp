@@ -307,6 +307,35 @@ TEST_F(Client, DocumentList) {
   EXPECT_EQ(query(), 0u);
 }
 
+TEST_F(Client, RestoringAllBringsEveryDocumentsFrameForward) {
+  makeClient();
+  struct Document {
+    HWND frame;
+    HWND client;
+  } documents[2];
+  for (Document &doc : documents) {
+    doc.frame = WinCreateWindow(HWND_DESKTOP, msgtest::kRecordingClass, "frame", 0, 10, 10, 200, 100, NULLHANDLE,
+                                HWND_TOP, 0, nullptr, nullptr);
+    doc.client = WinCreateWindow(doc.frame, msgtest::kRecordingClass, "", WS_VISIBLE, 0, 0, 200, 100, doc.frame,
+                                 HWND_TOP, FID_CLIENT, nullptr, nullptr);
+    WinSendMsg(client, UM_DOCUMENTLIST, MPFROMHWND(doc.client), MPFROMSHORT(0));
+  }
+  WinSetWindowPos(documents[0].frame, HWND_TOP, 0, 0, 0, 0, SWP_MINIMIZE | SWP_SHOW);
+  HWND other = WinCreateWindow(HWND_DESKTOP, msgtest::kRecordingClass, "other", WS_VISIBLE, 0, 0, 50, 50,
+                               NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+
+  WinSendMsg(client, UM_DOCUMENTLIST, MPVOID, MPFROMSHORT(3));
+  for (const Document &doc : documents) {
+    EXPECT_TRUE(WinIsWindowVisible(doc.frame));
+    EXPECT_EQ(WinQueryWindowULong(doc.frame, QWL_STYLE) & WS_MINIMIZED, 0u);
+  }
+  // Raised above the window that was on top; the oldest document last, so on top.
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), documents[0].frame);
+  EXPECT_NE(WinQueryWindow(HWND_DESKTOP, QW_TOP), other);
+  for (const Document &doc : documents) WinDestroyWindow(doc.frame);
+  WinDestroyWindow(other);
+}
+
 TEST_F(Client, ChangesReachTheOpenEditDialog) {
   makeClient();
   HWND dialog = recordingWindow(client, "edit dialog");

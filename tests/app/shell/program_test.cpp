@@ -1,9 +1,11 @@
 // The program as a whole: it exports the main client's window procedure
 // under its name, a start without an events file ends quietly, and a start
-// with one runs the I/O thread and loads it.
+// with one runs the I/O thread, loads the file and saves it again when the
+// session ends.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,13 +98,33 @@ TEST(Program, WithAnEventsFileItStartsTheIoThreadAndLoadsTheFile) {
     trace = output("cat '" + log + "'");
     loaded = trace.find("WM_USER+41 posted mp1=0x2 ") != std::string::npos;
   }
-  kill(pid, SIGKILL);
+  struct stat before {};
+  stat(file.c_str(), &before);
+  // The end of the session: the program saves and closes as a logout would
+  // have it.
+  kill(pid, SIGTERM);
   int status = 0;
-  waitpid(pid, &status, 0);
+  bool ended = false;
+  for (int i = 0; i < 600 && !ended; ++i) {
+    usleep(100 * 1000);
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  trace = output("cat '" + log + "'");
   ASSERT_TRUE(loaded) << trace.substr(0, 4000);
+  ASSERT_TRUE(ended) << trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(trace.find("WM_USER+41 posted mp1=0x1 "), std::string::npos);  // the I/O handler is ready
   EXPECT_NE(trace.find("WM_USER+20 posted"), std::string::npos);           // the record reached the client
-  EXPECT_EQ(trace.find("message box"), std::string::npos);
+  // The loaded list counts as changed, so the file was rewritten: a new
+  // file took the old one's place.
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_NE(trace.find("WM_SAVEAPPLICATION"), std::string::npos);
 }
 
 }  // namespace
