@@ -67,7 +67,8 @@ MRESULT create(HWND hwnd) {
   HAB hab = WinQueryAnchorBlock(hwnd);
   bool made = true;
   for (const ObjectClass &c : kObjectClasses) made = WinRegisterClass(hab, c.name, c.proc, CS_SIZEREDRAW, 4) && made;
-  // The configuration first: the clock and the bag ask it as they start.
+  // In this order: the configuration, which loads the profile, the clock
+  // and the events bag.
   d->config = createObjectWindow(hwnd, CONFIG_CLASS, ID_CONFIG);
   d->clock = createObjectWindow(hwnd, CLOCK_CLASS, ID_CLOCK);
   d->bag = createObjectWindow(hwnd, EVENTS_BAG_CLASS, ID_EVENTS_BAG);
