@@ -57,8 +57,8 @@ struct LayoutOptions {
 inline constexpr char kBullet = '\x07';
 
 // Lays the panel out for a text area `width` pels wide (at least 1).  A
-// word wider than the area is broken between characters; nothing is ever
-// placed beyond the width.
+// word wider than the area is broken between characters, so nothing is
+// placed beyond the width - but for a single character wider than it.
 Layout layout_panel(const helpfile::Panel &panel, LONG width, const TextMeasure &measure,
                     const LayoutOptions &options = {});
 

@@ -61,7 +61,7 @@ class Compiler {
   void line(int number, std::string text) {
     line_ = number;
     while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
-    if (!text.empty() && text[0] == '#') return;
+    if (!text.empty() && text[0] == '#' && !starts_with(text, "## ")) return;  // a comment
     if (in_keys_) {
       key_line(text);
       return;

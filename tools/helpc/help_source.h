@@ -1,7 +1,7 @@
 // The help source: readable UTF-8 text that the help compiler turns into a
 // help library (platform/help/help_format.h).
 //
-//   # A comment: a line that starts with "#".
+//   # A comment: a line that starts with "#" (but not "## ").
 //   .title Tarvo Help                 the library's title (before any panel)
 //
 //   .panel 1502 Keys                  a panel: its number (1-65535) and title
