@@ -29,6 +29,7 @@ HelpViewer::HelpViewer(const LibrarySet *libraries) : libraries_(libraries) {
   SIZEL size{0, 0};
   ps_ = GpiCreatePS(0, dc_, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
   create_help_fonts(ps_);
+  bar_ = GpiTextMeasure(ps_).line_height(TextStyle::body) + 8;
 }
 
 HelpViewer::~HelpViewer() {
@@ -52,10 +53,7 @@ void HelpViewer::set_show_panel_ids(bool show) {
 }
 
 RECTL HelpViewer::text_area() const {
-  GpiTextMeasure m(ps_);
-  LONG bar = m.line_height(TextStyle::body) + 8;
-  RECTL r{kMargin, bar + 4, std::max<LONG>(cx_ - kMargin, kMargin + 1), std::max<LONG>(cy_ - kTopMargin, bar + 5)};
-  return r;
+  return RECTL{kMargin, bar_ + 4, std::max<LONG>(cx_ - kMargin, kMargin + 1), std::max<LONG>(cy_ - kTopMargin, bar_ + 5)};
 }
 
 LONG HelpViewer::text_height() const {

@@ -76,6 +76,7 @@ class HelpViewer {
   const LibrarySet *libraries_;
   HDC dc_ = NULLHANDLE;
   HPS ps_ = NULLHANDLE;  // measures text with the help fonts
+  LONG bar_ = 0;         // height of the key bar along the bottom
   LONG cx_ = 480, cy_ = 360;
   bool show_ids_ = false;
   USHORT help_for_help_ = 0;
