@@ -6,6 +6,7 @@
 #include "b2base/style.h"
 #include "b2base/tme.h"
 #include "b2base/str.h"
+#include "b2base/ps.h"
 #include "b2base/io.h"
 #include "b2base/wnd.h"
 

@@ -2,9 +2,41 @@
 // procedure passes on.
 #include "win/defproc.h"
 
+#include "plat/gpi.h"
+
+namespace plat::win {
+namespace {
+
+// Keys passed up an owner chain that loops come back; this ends them.
+constexpr int kMaxKeyHops = 64;
+thread_local int t_key_hops = 0;
+
+// Unprocessed keys go to the owner, else the parent, so dialogs and frames
+// see what their controls leave.
+MRESULT PassKeyUp(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  HWND next = WinQueryWindow(hwnd, QW_OWNER);
+  if (!next) next = WinQueryWindow(hwnd, QW_PARENT);
+  if (!next || next == HWND_DESKTOP || next == HWND_OBJECT || t_key_hops >= kMaxKeyHops) return MRFROMLONG(FALSE);
+  ++t_key_hops;
+  MRESULT result = WinSendMsg(next, WM_CHAR, mp1, mp2);
+  --t_key_hops;
+  return result;
+}
+
+void PaintBackground(HWND hwnd) {
+  RECTL update;
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+  if (!hps) return;
+  GpiErase(hps);  // SYSCLR_WINDOW, within the update region
+  WinEndPaint(hps);
+}
+
+}  // namespace
+}  // namespace plat::win
+
 extern "C" {
 
-MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM) {
+MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   using namespace plat::win;
   switch (msg) {
     case WM_CLOSE:
@@ -15,6 +47,20 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM) {
       return SetWindowParams(hwnd, static_cast<const WNDPARAMS *>(mp1));
     case WM_QUERYWINDOWPARAMS:
       return QueryWindowParams(hwnd, static_cast<WNDPARAMS *>(mp1));
+    case WM_PAINT:
+      PaintBackground(hwnd);
+      return nullptr;
+    case WM_CHAR:
+      return PassKeyUp(hwnd, mp1, mp2);
+    case WM_FOCUSCHANGE: {
+      // A frame inside another window hears of focus moving into it.
+      HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+      if (parent && parent != HWND_DESKTOP && parent != HWND_OBJECT) return WinSendMsg(parent, msg, mp1, mp2);
+      return nullptr;
+    }
+    case WM_MOUSEMOVE:
+      WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+      return MRFROMLONG(TRUE);
     default:
       // WM_CREATE 0 goes on with the creation; everything else is
       // answered with 0, nothing done.

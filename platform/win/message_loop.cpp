@@ -5,6 +5,8 @@
 
 #include "plat/testclock.h"
 #include "win/dispatch.h"
+#include "win/input.h"
+#include "win/paint.h"
 #include "win/retrieve.h"
 #include "win/timers.h"
 #include "win/trace.h"
@@ -28,8 +30,7 @@ void CollectDescendants(HWND hwnd, std::vector<HWND> *out) {
 }
 
 // With the queue's signal held.
-Found Scan(MessageQueue &queue, const MessageFilter &filter, const RetrieveOptions &options, int64_t now,
-           QMSG *out) {
+Found Scan(MessageQueue &queue, const MessageFilter &filter, const RetrieveOptions &options, QMSG *out) {
   for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
     bool quit = it->msg == WM_QUIT;
     // WM_QUIT ends the loop whatever window it names.
@@ -44,7 +45,7 @@ Found Scan(MessageQueue &queue, const MessageFilter &filter, const RetrieveOptio
     if (options.remove && !options.stop_at_quit) queue.quit_pending = false;
     return Found::Quit;
   }
-  return TakeDueTimer(queue, filter, now, options.remove, out) ? Found::Message : Found::Nothing;
+  return Found::Nothing;
 }
 
 int64_t WaitMs(MessageQueue &queue, const MessageFilter &filter, int64_t now) {
@@ -72,17 +73,36 @@ bool MakeFilter(HWND hwnd, ULONG first, ULONG last, MessageFilter *filter) {
   return true;
 }
 
+// Sent messages first, then posted ones (and WM_QUIT), then input, then due
+// timers, and WM_PAINT when nothing else is there.
 Found Retrieve(MessageQueue &queue, const MessageFilter &filter, const RetrieveOptions &options, QMSG *out,
                ULONG *ran) {
   for (;;) {
     ULONG sends = RunIncomingSends(queue);
     if (ran) *ran += sends;
-    std::unique_lock<std::mutex> lock(queue.signal->mutex);
-    if (!queue.inbox.empty()) continue;
-    uint64_t seen = queue.events;
+    uint64_t seen;
+    {
+      std::lock_guard<std::mutex> lock(queue.signal->mutex);
+      if (!queue.inbox.empty()) continue;
+      seen = queue.events;
+      Found found = Scan(queue, filter, options, out);
+      if (found != Found::Nothing) return found;
+      if (queue.destroyed) return Found::Nothing;
+    }
+    // Input becomes messages without the lock: taking it may activate a
+    // window, which runs window procedures.
+    if (TakeInput(queue, filter, options.remove, out)) return Found::Message;
     int64_t now = PlatClockNowMs();
-    Found found = Scan(queue, filter, options, now, out);
-    if (found != Found::Nothing || !options.wait || queue.destroyed) return found;
+    {
+      std::lock_guard<std::mutex> lock(queue.signal->mutex);
+      if (!queue.inbox.empty()) continue;
+      if (TakeDueTimer(queue, filter, now, options.remove, out)) return Found::Message;
+    }
+    if (TakePaint(queue, filter, out)) return Found::Message;
+    FlushHeldSpaces();
+    if (!options.wait) return Found::Nothing;
+    std::unique_lock<std::mutex> lock(queue.signal->mutex);
+    if (queue.destroyed) return Found::Nothing;
     int64_t wait = WaitMs(queue, filter, now);
     queue.signal->cv.wait_for(lock, std::chrono::milliseconds(wait), [&] { return queue.events != seen; });
   }
@@ -157,7 +177,11 @@ MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
   std::shared_ptr<Window> window = LookupWindow(pqmsg->hwnd);
   // A message for a window that has gone is dropped.
   if (!window || !RunsOnCallingThread(*window)) return nullptr;
-  return CallWindowProcedure(window, pqmsg->msg, pqmsg->mp1, pqmsg->mp2, Delivery::Posted);
+  if (pqmsg->msg != WM_PAINT) return CallWindowProcedure(window, pqmsg->msg, pqmsg->mp1, pqmsg->mp2, Delivery::Posted);
+  uint64_t serial = UpdateSerialOf(window);
+  MRESULT result = CallWindowProcedure(window, pqmsg->msg, pqmsg->mp1, pqmsg->mp2, Delivery::Posted);
+  AfterPaint(window, serial);
+  return result;
 }
 
 ULONG PlatTestPumpMessages(HAB hab) {

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/handle_table.h"
 #include "plat/testclock.h"
+#include "win/display_glue.h"
 #include "win/trace.h"
 
 namespace plat::win {
@@ -21,6 +23,13 @@ struct AnchorBlock {
 HandleTable<AnchorBlock> &AnchorBlocks() {
   static auto *table = new HandleTable<AnchorBlock>(0xA);
   return *table;
+}
+
+// Anchor blocks alive; when the last goes the display stops delivering.
+std::atomic<int> g_anchor_blocks{0};
+
+void AnchorBlockGone() {
+  if (g_anchor_blocks.fetch_sub(1) == 1) glue::Disconnect();
 }
 
 HandleTable<MessageQueue> &Queues() {
@@ -42,7 +51,10 @@ struct ThreadState {
       Queues().remove(queue->hmq);
       queue.reset();
     }
-    if (hab) AnchorBlocks().remove(hab);
+    if (hab) {
+      AnchorBlocks().remove(hab);
+      AnchorBlockGone();
+    }
   }
 };
 
@@ -127,6 +139,7 @@ HAB APIENTRY WinInitialize(ULONG) {
   auto block = std::make_shared<AnchorBlock>();
   block->tid = CurrentThreadId();
   t_state.hab = AnchorBlocks().insert(block);
+  if (t_state.hab) g_anchor_blocks.fetch_add(1);
   return t_state.hab;
 }
 
@@ -135,6 +148,7 @@ BOOL APIENTRY WinTerminate(HAB hab) {
   if (t_state.queue) WinDestroyMsgQueue(t_state.queue->hmq);
   AnchorBlocks().remove(hab);
   t_state.hab = 0;
+  AnchorBlockGone();
   return TRUE;
 }
 
@@ -148,6 +162,7 @@ HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG cmsg) {
   if (!queue->hmq) return NULLHANDLE;
   t_state.queue = queue;
   ListenToClockOnce();
+  glue::EnsureDisplay();
   return queue->hmq;
 }
 

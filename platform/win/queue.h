@@ -10,6 +10,7 @@
 // innermost lock of the layer.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+#include "display/display.h"
 #include "plat/win.h"
 
 namespace plat::win {
@@ -46,6 +48,12 @@ struct Timer {
   int64_t due = 0;  // layer clock, ms
 };
 
+// A display event waiting to become a message (input.h).
+struct InputEvent {
+  uint64_t seq = 0;
+  display::Event event;
+};
+
 struct MessageQueue {
   HMQ hmq = 0;
   HAB hab = 0;
@@ -63,6 +71,12 @@ struct MessageQueue {
   uint64_t events = 0;  // bumped by every post, send and clock change
   bool destroyed = false;
   bool cancel_shutdown = false;
+  std::deque<InputEvent> input;
+  uint64_t next_input_seq = 1;
+
+  // Set by every invalidation of a window of the queue; retrieval clears it
+  // when it finds nothing to paint.
+  std::atomic<bool> paint_hint{false};
 };
 
 // The calling thread's queue, or null.

@@ -1,10 +1,11 @@
 // Window timers on the layer clock.
 //
-// A timer whose period is a whole number of seconds first falls due at the
-// next second boundary of the clock and then every period after it, so a
-// one-second timer ticks just after each second of the wall clock (or of the
-// test clock).  Other periods count from the start.  A tick that comes late
-// skips the periods it missed but keeps its phase.
+// A timer whose period is a whole number of seconds falls due on second
+// boundaries of the clock (first at the last one within a period from now)
+// and then every period after it, so a one-second timer ticks just after
+// each second of the wall clock (or of the test clock).  Other periods count
+// from the start.  A tick that comes late skips the periods it missed but
+// keeps its phase.
 #include <algorithm>
 
 #include "plat/testclock.h"
@@ -17,8 +18,11 @@ namespace {
 
 constexpr size_t kMaxTimersPerQueue = 1024;
 
+// A period of whole seconds first ends at the last second boundary within
+// one period from now: a one-second timer ticks at the next boundary, a
+// one-minute timer about a minute later (not within the first second).
 int64_t FirstDue(ULONG period, int64_t now) {
-  if (period % 1000 == 0) return (now / 1000 + 1) * 1000;
+  if (period % 1000 == 0) return (now + period) / 1000 * 1000;
   return now + period;
 }
 

@@ -14,12 +14,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "plat/win.h"
+#include "win/region.h"
 
 namespace plat::win {
 
@@ -54,6 +56,16 @@ struct Window {
   USHORT restore[4] = {0, 0, 0, 0};  // QWS_XRESTORE .. QWS_CYRESTORE
   USHORT minimize[2] = {0, 0};       // QWS_XMINIMIZE, QWS_YMINIMIZE
   Life life = Life::Creating;
+  uint64_t serial = 0;  // creation order
+
+  // Display and painting (display_glue.cpp, paint.cpp), guarded by
+  // TreeMutex() like the rest.
+  uint32_t surface = 0;       // top-level windows: their display surface
+  Region update;              // window coordinates
+  uint64_t update_serial = 0; // bumped by every invalidation
+  HWND last_focus = 0;        // top-level windows: the focus they give back
+  bool update_off = false;    // hidden by WinEnableWindowUpdate(FALSE)
+  std::map<ULONG, std::string> pres_params;  // WinSetPresParam: attribute -> bytes
 };
 
 std::mutex &TreeMutex();

@@ -8,7 +8,9 @@
 
 #include "win/defproc.h"
 #include "win/dispatch.h"
+#include "win/display_glue.h"
 #include "win/window.h"
+#include "win/window_pos.h"
 
 namespace plat::win {
 namespace {
@@ -75,7 +77,21 @@ BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
   params.fsStatus = WPM_TEXT;
   params.pszText = const_cast<PSZ>(pszText ? pszText : "");
   params.cchText = static_cast<ULONG>(strlen(params.pszText));
-  return SendToWindow(window, WM_SETWINDOWPARAMS, &params, nullptr) ? TRUE : FALSE;
+  if (!SendToWindow(window, WM_SETWINDOWPARAMS, &params, nullptr)) return FALSE;
+  // The title of a top-level window (or of its title bar) is the title of
+  // its surface on the screen.
+  uint32_t surface = 0;
+  {
+    std::lock_guard<std::mutex> lock(TreeMutex());
+    if (window->parent == HWND_DESKTOP) {
+      surface = window->surface;
+    } else if (window->id == FID_TITLEBAR) {
+      std::shared_ptr<Window> parent = LookupWindow(window->parent);
+      if (parent && parent->parent == HWND_DESKTOP) surface = parent->surface;
+    }
+  }
+  glue::SetTitle(surface, params.pszText);
+  return TRUE;
 }
 
 LONG APIENTRY WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
@@ -118,11 +134,7 @@ BOOL APIENTRY WinIsWindowEnabled(HWND hwnd) {
 }
 
 BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
-  std::shared_ptr<Window> window = LookupWindow(hwnd);
-  if (!window || IsRoot(hwnd)) return FALSE;
-  if (ChangeStyle(*window, WS_VISIBLE, fShow != FALSE))
-    SendToWindow(window, WM_SHOW, MPFROMSHORT(fShow ? TRUE : FALSE), nullptr);
-  return TRUE;
+  return SetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
 }
 
 BOOL APIENTRY WinIsWindowVisible(HWND hwnd) {

@@ -2,12 +2,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "win/dispatch.h"
+#include "win/display_glue.h"
+#include "win/focus.h"
+#include "win/geometry.h"
+#include "win/paint.h"
 #include "win/queue.h"
 #include "win/timers.h"
 #include "win/trace.h"
 #include "win/window.h"
+#include "win/window_pos.h"
 
 namespace plat::win {
 namespace {
@@ -38,13 +44,61 @@ void ForgetOwner(HWND owner) {
 void Unlink(const std::shared_ptr<Window> &window) {
   if (window->queue) StopTimersOfWindow(*window->queue, window->hwnd);
   ForgetOwner(window->hwnd);
+  ForgetFocusOf(window->hwnd);
+  uint32_t surface;
   {
     std::lock_guard<std::mutex> lock(TreeMutex());
     if (std::shared_ptr<Window> parent = LookupWindow(window->parent)) UnlinkChild(*parent, window->hwnd);
     window->parent = 0;
     window->owner = 0;
+    window->update.Clear();
+    surface = window->surface;
+    window->surface = 0;
   }
+  glue::DestroySurface(surface);
   RemoveWindow(window->hwnd);
+}
+
+std::atomic<uint64_t> g_next_serial{1};
+
+// The surface of the top-level window that holds `owner`, for dialogs.
+uint32_t OwnerSurface(HWND owner) {
+  std::shared_ptr<Window> record = LookupWindow(owner);
+  if (!record) return 0;
+  std::lock_guard<std::mutex> lock(TreeMutex());
+  std::shared_ptr<Window> top = TopLevelLocked(*record);
+  return top ? top->surface : 0;
+}
+
+// A new top-level window is a surface of its own, made before WM_CREATE so
+// the window can draw and measure from the start.
+void GiveSurface(const std::shared_ptr<Window> &window, HWND owner) {
+  LONG x, y, cx, cy;
+  std::string title;
+  {
+    std::lock_guard<std::mutex> lock(TreeMutex());
+    x = window->x, y = window->y, cx = window->cx, cy = window->cy;
+    title = window->text;
+  }
+  uint32_t surface = glue::CreateSurface(window->hwnd, x, y, cx, cy, OwnerSurface(owner), title);
+  std::lock_guard<std::mutex> lock(TreeMutex());
+  window->surface = surface;
+}
+
+// A window made visible shows itself: painted, and on the screen.
+void ShowNewWindow(const std::shared_ptr<Window> &window, HWND insert_behind) {
+  uint32_t surface = 0;
+  bool top_level, visible;
+  {
+    std::lock_guard<std::mutex> lock(TreeMutex());
+    top_level = window->parent == HWND_DESKTOP;
+    visible = (window->style & WS_VISIBLE) != 0;
+    surface = window->surface;
+    if (VisibleLocked(*window)) InvalidateLocked(*window, WindowRectOf(*window), true);
+  }
+  if (!top_level || !surface) return;
+  if (insert_behind != HWND_TOP) RestackAbove(window->hwnd);
+  if (visible) glue::SetVisible(surface, true);
 }
 
 void DestroyChildren(const Window &window, bool notify);
@@ -120,8 +174,14 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
   window->id = static_cast<USHORT>(id);
   window->x = x;
   window->y = y;
-  window->cx = cx;
-  window->cy = cy;
+  window->cx = std::max<LONG>(cx, 0);
+  window->cy = std::max<LONG>(cy, 0);
+  // While neither minimised nor maximised the restore words follow the place.
+  window->restore[0] = static_cast<USHORT>(x);
+  window->restore[1] = static_cast<USHORT>(y);
+  window->restore[2] = static_cast<USHORT>(window->cx);
+  window->restore[3] = static_cast<USHORT>(window->cy);
+  window->serial = g_next_serial.fetch_add(1);
   window->text = pszName ? pszName : "";
   window->words.assign((window_class->cb_window_data + 3) / 4, 0);
   HWND hwnd = AddWindow(window);
@@ -136,6 +196,10 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     std::shared_ptr<Window> owner = IsRoot(hwndOwner) ? nullptr : LookupWindow(hwndOwner);
     window->owner = owner && owner->life != Life::Destroying ? hwndOwner : 0;
     LinkChild(*parent, hwnd, hwndInsertBehind);
+  }
+  if (hwndParent == HWND_DESKTOP) {
+    GiveSurface(window, hwndOwner);
+    glue::WatchSession();
   }
 
   CREATESTRUCT create = {hwndParent, pszClass,  pszName, flStyle, x,        y,          cx,
@@ -154,14 +218,29 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
   }
   if ((cx != 0 || cy != 0) && WinIsWindow(0, hwnd))
     SendToWindow(window, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
-  return WinIsWindow(0, hwnd) ? hwnd : NULLHANDLE;
+  if (!WinIsWindow(0, hwnd)) return NULLHANDLE;
+  ShowNewWindow(window, hwndInsertBehind);
+  return hwnd;
 }
 
 BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
   std::shared_ptr<Window> window = LookupWindow(hwnd);
   if (!window || IsRoot(hwnd)) return FALSE;
   if (window->queue.get() != CurrentQueue()) return FALSE;
+  // The focus leaves while the windows can still hear of it.
+  FocusLeaving(hwnd);
+  std::shared_ptr<Window> parent;
+  RECTL covered{0, 0, 0, 0};
+  {
+    std::lock_guard<std::mutex> lock(TreeMutex());
+    if (window->parent != HWND_DESKTOP && VisibleLocked(*window)) {
+      parent = LookupWindow(window->parent);
+      covered = {window->x, window->y, window->x + window->cx, window->y + window->cy};
+    }
+  }
   DestroyTree(window, true, true);
+  // What the window covered shows its parent and siblings again.
+  if (parent) InvalidateWindow(parent, &covered, true);
   return TRUE;
 }
 
@@ -228,11 +307,38 @@ BOOL APIENTRY WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL) {
   std::shared_ptr<Window> parent = LookupWindow(hwndNewParent);
   if (!window || !parent || IsRoot(hwnd)) return FALSE;
   if (WinIsChild(hwndNewParent, hwnd)) return FALSE;  // would make a loop
-  std::lock_guard<std::mutex> lock(TreeMutex());
-  if (window->life == Life::Destroying || parent->life == Life::Destroying) return FALSE;
-  if (std::shared_ptr<Window> old_parent = LookupWindow(window->parent)) UnlinkChild(*old_parent, hwnd);
-  window->parent = hwndNewParent;
-  LinkChild(*parent, hwnd, HWND_TOP);
+  uint32_t old_surface = 0;
+  bool to_desktop;
+  {
+    std::lock_guard<std::mutex> lock(TreeMutex());
+    if (window->life == Life::Destroying || parent->life == Life::Destroying) return FALSE;
+    if (std::shared_ptr<Window> old_parent = LookupWindow(window->parent)) {
+      if (VisibleLocked(*window))
+        InvalidateLocked(*old_parent, {window->x, window->y, window->x + window->cx, window->y + window->cy}, true);
+      UnlinkChild(*old_parent, hwnd);
+    }
+    to_desktop = hwndNewParent == HWND_DESKTOP;
+    if (!to_desktop) {
+      old_surface = window->surface;
+      window->surface = 0;
+    }
+    window->parent = hwndNewParent;
+    LinkChild(*parent, hwnd, HWND_TOP);
+  }
+  // Only top-level windows have surfaces of their own.
+  glue::DestroySurface(old_surface);
+  bool needs_surface;
+  {
+    std::lock_guard<std::mutex> lock(TreeMutex());
+    needs_surface = to_desktop && !window->surface;
+  }
+  if (needs_surface) {
+    GiveSurface(window, WinQueryWindow(hwnd, QW_OWNER));
+    ShowNewWindow(window, HWND_TOP);
+  } else {
+    std::lock_guard<std::mutex> lock(TreeMutex());
+    InvalidateLocked(*window, WindowRectOf(*window), true);
+  }
   return TRUE;
 }
 
@@ -241,8 +347,14 @@ BOOL APIENTRY WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
   if (!window || IsRoot(hwnd) || hwnd == hwndNewOwner) return FALSE;
   std::shared_ptr<Window> owner = IsRoot(hwndNewOwner) ? nullptr : LookupWindow(hwndNewOwner);
   if (hwndNewOwner && !IsRoot(hwndNewOwner) && !owner) return FALSE;
-  std::lock_guard<std::mutex> lock(TreeMutex());
-  window->owner = owner ? hwndNewOwner : 0;
+  uint32_t surface;
+  {
+    std::lock_guard<std::mutex> lock(TreeMutex());
+    window->owner = owner ? hwndNewOwner : 0;
+    surface = window->parent == HWND_DESKTOP ? window->surface : 0;
+  }
+  // An owned top-level window stays above its owner on the screen.
+  if (surface) glue::SetTransientFor(surface, owner ? OwnerSurface(hwndNewOwner) : 0);
   return TRUE;
 }
 

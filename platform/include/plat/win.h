@@ -522,6 +522,221 @@ PLAT_API ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszT
 PLAT_API ULONG APIENTRY WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
                                   ULONG idDlg, PVOID pCreateParams);
 
+/* ----- Position, size and visibility ----------------------------------- */
+
+/* Every window has a rectangle in its parent's coordinates: x, y is its
+ * lower left corner (y grows upwards), cx, cy its size.  A top-level window
+ * (parent HWND_DESKTOP) is a window of its own on the screen, in screen
+ * coordinates; its children draw into it.
+ *
+ * WinSetWindowPos applies what fl asks for, in this order, and tells the
+ * window (all sent):
+ *   1. SWP_MINIMIZE / SWP_MAXIMIZE / SWP_RESTORE that change the state: the
+ *      new place is worked out (minimised: an icon slot at the parent's
+ *      bottom, or the QWS_XMINIMIZE/QWS_YMINIMIZE words when set, SV_CXICON
+ *      x SV_CYICON; maximised: the whole parent, the screen for a top-level
+ *      window; restored: the restore words, unless SWP_MOVE / SWP_SIZE give
+ *      a place) and WM_MINMAXFRAME (mp1 PSWP of the new place with the state
+ *      flag, SWP_MOVE and SWP_SIZE) goes to the window while its old state
+ *      still holds; it may change the record.
+ *   2. WM_ADJUSTWINDOWPOS (mp1 PSWP) before a move or size, unless
+ *      SWP_NOADJUST; the window may change the record.
+ *   3. The change itself: state bits WS_MINIMIZED / WS_MAXIMIZED, place,
+ *      z-order (SWP_ZORDER: HWND_TOP, HWND_BOTTOM or behind a sibling),
+ *      visibility (SWP_SHOW, SWP_HIDE).  While a window is neither minimised
+ *      nor maximised its restore words follow every move and size.
+ *   4. WM_SHOW (mp1 new visibility) when that changed; WM_SIZE (mp1 old,
+ *      mp2 new cx/cy) when the size changed; WM_MOVE to the window and each
+ *      descendant whose class has CS_MOVENOTIFY when its place on the screen
+ *      changed; WM_WINDOWPOSCHANGED (mp1 PSWP of two records, the new place
+ *      and the old, mp2 the flags applied) when place, size, z-order or
+ *      state changed.  Showing or hiding alone gives only WM_SHOW.
+ *   5. SWP_ACTIVATE: a top-level window is activated (WinSetActiveWindow);
+ *      a child gets the focus unless it already holds it.  SWP_DEACTIVATE
+ *      of the active window activates the next visible top-level window.
+ * What the window covered before and covers after is invalidated. */
+PLAT_API BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
+                                       ULONG fl);
+/* WinSetWindowPos for each record in turn; FALSE when any failed. */
+PLAT_API BOOL APIENTRY WinSetMultWindowPos(HAB hab, const SWP *pswp, ULONG cswp);
+/* fl holds SWP_MOVE | SWP_SIZE, SWP_SHOW or SWP_HIDE by WS_VISIBLE, and
+ * the state: SWP_MINIMIZE, SWP_MAXIMIZE, or SWP_RESTORE for a window in
+ * neither state, so a saved record puts the window back as it was. */
+PLAT_API BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP pswp);
+/* 0, 0, cx, cy (the screen for HWND_DESKTOP). */
+PLAT_API BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
+/* Converts points from one window's coordinates to another's; either may
+ * be HWND_DESKTOP (screen coordinates). */
+PLAT_API BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
+/* The topmost visible child of hwnd under the point (hwnd's coordinates),
+ * its topmost visible descendant there with fChildren, hwnd itself when no
+ * child is there, NULLHANDLE when the point is outside hwnd. */
+PLAT_API HWND APIENTRY WinWindowFromPoint(HWND hwnd, const POINTL *pptl, BOOL fChildren);
+/* The place a new main window should take: three quarters of the screen
+ * across and up, cascaded one title bar down and right per call (eight
+ * places, then from the start); fl SWP_MOVE | SWP_SIZE. */
+PLAT_API BOOL APIENTRY WinQueryTaskSizePos(HAB hab, ULONG idProcess, PSWP pswp);
+/* FALSE: the window stops showing changes (it counts as hidden, keeps its
+ * pixels and is not repainted); TRUE: it shows again and is repainted once.
+ * Neither tells the window (no WM_SHOW). */
+PLAT_API BOOL APIENTRY WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
+
+/* ----- Painting -------------------------------------------------------- */
+
+/* Each window keeps an update region.  WM_PAINT is made when a queue has
+ * nothing else to do (after posted messages, input and timers), for a
+ * visible window with a non-empty region, parents before children; it never
+ * takes a place in the queue.  A window that handles WM_PAINT without
+ * validating is validated once its procedure returns.  The default window
+ * procedure paints the region with SYSCLR_WINDOW.
+ *
+ * Invalidating a window adds to its region; its visible children get their
+ * part too with fIncludeChildren, or when the window lacks WS_CLIPCHILDREN
+ * (it then paints over them).  Hidden windows are not invalidated; hiding
+ * drops the region.  prcl NULL means the whole window; HWND_DESKTOP means
+ * every top-level window. */
+PLAT_API BOOL APIENTRY WinInvalidateRect(HWND hwnd, const RECTL *prcl, BOOL fIncludeChildren);
+PLAT_API BOOL APIENTRY WinValidateRect(HWND hwnd, const RECTL *prcl, BOOL fIncludeChildren);
+/* The bounds of the update region; FALSE when it is empty. */
+PLAT_API BOOL APIENTRY WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
+/* Sends WM_PAINT now to the window and its descendants that need it. */
+PLAT_API BOOL APIENTRY WinUpdateWindow(HWND hwnd);
+/* A presentation space on the window (hps NULLHANDLE: a new one; else the
+ * given space is moved onto the window), clipped to the update region and
+ * to what is visible of the window: inside every ancestor, outside visible
+ * siblings above it and above each ancestor, and outside its visible
+ * children when it has WS_CLIPCHILDREN.  The region is validated;
+ * prclPaint gets its bounds (empty outside WM_PAINT when nothing was
+ * invalid).  WinEndPaint shows what was painted and releases a space that
+ * WinBeginPaint made. */
+PLAT_API HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
+PLAT_API BOOL APIENTRY WinEndPaint(HPS hps);
+/* A space on what is visible of the window, for drawing outside WM_PAINT;
+ * WinReleasePS shows the drawing and releases it (drawing through a space
+ * still held is shown whenever its queue runs out of messages). */
+PLAT_API HPS APIENTRY WinGetPS(HWND hwnd);
+PLAT_API BOOL APIENTRY WinReleasePS(HPS hps);
+/* The RGB value of a system colour (SYSCLR_*), 0 for an unknown one. */
+PLAT_API LONG APIENTRY WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
+
+/* ----- Focus, activation and capture ------------------------------------ */
+
+/* One window has the keyboard focus and one top-level window, the one
+ * holding it, is active.  WinSetFocus sends, all sent, in this order:
+ *   WM_FOCUSCHANGE to the window losing the focus (mp1 the new focus,
+ *     mp2 MPFROM2SHORT(FALSE, 0)) and WM_SETFOCUS (mp1 the new focus, mp2
+ *     FALSE);
+ *   when the active top-level window changes, WM_ACTIVATE to the old one
+ *     (mp1 FALSE, mp2 the new one), then to the new one (mp1 TRUE, mp2 the
+ *     old one), which is raised and given the display's keyboard focus;
+ *   WM_FOCUSCHANGE to the window getting the focus (mp1 the old focus, mp2
+ *     MPFROM2SHORT(TRUE, 0)) and WM_SETFOCUS (mp1 the old focus, mp2 TRUE).
+ * The default window procedure passes WM_FOCUSCHANGE to the parent, so a
+ * frame inside another window sees focus moving into it.  The focus
+ * cannot go to a disabled window or one being destroyed.  HWND_DESKTOP or
+ * NULLHANDLE takes the focus away.  A window that is hidden or destroyed
+ * while it holds the focus hands it to its parent; a top-level window hands
+ * it (by activation) to its owner when that is visible, else to the
+ * topmost visible top-level window. */
+PLAT_API BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
+PLAT_API HWND APIENTRY WinQueryFocus(HWND hwndDesktop);
+/* Activates the top-level window holding hwnd: the focus goes to the
+ * window of it that last held the focus, else to the top-level window. */
+PLAT_API BOOL APIENTRY WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
+PLAT_API HWND APIENTRY WinQueryActiveWindow(HWND hwndDesktop);
+/* Mouse messages go to the capture window, whatever lies under the
+ * pointer, until it is released (NULLHANDLE or HWND_DESKTOP). */
+PLAT_API BOOL APIENTRY WinSetCapture(HWND hwndDesktop, HWND hwnd);
+PLAT_API HWND APIENTRY WinQueryCapture(HWND hwndDesktop);
+/* The mouse pointer in screen coordinates. */
+PLAT_API BOOL APIENTRY WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
+
+/* ----- Keyboard and mouse input ----------------------------------------- */
+
+/* WM_CHAR goes to the focus window: mp1 = MPFROM2SHORT(fs, MAKESHORT(repeat,
+ * scancode)), mp2 = MPFROM2SHORT(chr, vkey).  chr is the code page 437
+ * character (with Ctrl or Alt the letter itself); a character the code page
+ * cannot hold comes with KC_INVALIDCHAR and chr 0.  The default window
+ * procedure sends WM_CHAR on to the owner, else to the parent (not the
+ * desktop), and answers with its reply.  A key release comes with KC_KEYUP
+ * and the same chr and vkey; KC_LONEKEY marks the release of Shift, Ctrl or
+ * Alt pressed alone.  Keys for a disabled window, or with no focus, are
+ * dropped. */
+#define KC_CHAR 0x0001
+#define KC_VIRTUALKEY 0x0002
+#define KC_SCANCODE 0x0004
+#define KC_SHIFT 0x0008
+#define KC_CTRL 0x0010
+#define KC_ALT 0x0020
+#define KC_KEYUP 0x0040
+#define KC_PREVDOWN 0x0080
+#define KC_LONEKEY 0x0100
+#define KC_DEADKEY 0x0200
+#define KC_COMPOSITE 0x0400
+#define KC_INVALIDCOMP 0x0800
+#define KC_INVALIDCHAR 0x1000
+
+#define VK_BUTTON1 0x01
+#define VK_BUTTON2 0x02
+#define VK_BUTTON3 0x03
+#define VK_BREAK 0x04
+#define VK_BACKSPACE 0x05
+#define VK_TAB 0x06
+#define VK_BACKTAB 0x07
+#define VK_NEWLINE 0x08 /* the main Enter key */
+#define VK_SHIFT 0x09
+#define VK_CTRL 0x0A
+#define VK_ALT 0x0B
+#define VK_ALTGRAF 0x0C
+#define VK_PAUSE 0x0D
+#define VK_CAPSLOCK 0x0E
+#define VK_ESC 0x0F
+#define VK_SPACE 0x10
+#define VK_PAGEUP 0x11
+#define VK_PAGEDOWN 0x12
+#define VK_END 0x13
+#define VK_HOME 0x14
+#define VK_LEFT 0x15
+#define VK_UP 0x16
+#define VK_RIGHT 0x17
+#define VK_DOWN 0x18
+#define VK_PRINTSCRN 0x19
+#define VK_INSERT 0x1A
+#define VK_DELETE 0x1B
+#define VK_SCRLLOCK 0x1C
+#define VK_NUMLOCK 0x1D
+#define VK_ENTER 0x1E /* the Enter key of the numeric keypad */
+#define VK_F1 0x20
+#define VK_F2 0x21
+#define VK_F3 0x22
+#define VK_F4 0x23
+#define VK_F5 0x24
+#define VK_F6 0x25
+#define VK_F7 0x26
+#define VK_F8 0x27
+#define VK_F9 0x28
+#define VK_F10 0x29
+#define VK_F11 0x2A
+#define VK_F12 0x2B
+
+/* Mouse messages go to the capture window, else to the topmost visible
+ * window under the pointer: mp1 = MPFROM2SHORT(x, y) in that window's
+ * coordinates, mp2 = MPFROM2SHORT(0, KC_SHIFT | KC_CTRL | KC_ALT held).
+ * Button 1 is the left button, 2 the right, 3 the middle (SV_SWAPBUTTON
+ * swaps 1 and 2).  The second press of a double click comes as
+ * WM_BUTTONnDBLCLK instead of WM_BUTTONnDOWN.  A press on a top-level window
+ * that is not active activates it first.  Mouse input for a disabled window
+ * (or one inside a disabled window) is dropped.  The wheel is not
+ * reported.  The default window procedure sets the arrow pointer on
+ * WM_MOUSEMOVE.
+ *
+ * The end of the session (SIGTERM, SIGINT, SIGHUP, the X server going
+ * away) posts WM_SAVEAPPLICATION to every main window (a top-level window
+ * without an owner), topmost first, and then WM_CLOSE to the first main
+ * window made that still exists, unless its queue called
+ * WinCancelShutdown(hmq, TRUE).  A close asked for by the window manager
+ * posts WM_CLOSE to that top-level window. */
+
 /* ----- Mouse pointers ---------------------------------------------------- */
 
 /* System pointers.  A pointer handle names one of these shapes (or, later,
@@ -548,6 +763,37 @@ PLAT_API BOOL APIENTRY WinSetPointer(HWND hwndDesktop, HPOINTER hptr);
 PLAT_API HPOINTER APIENTRY WinQueryPointer(HWND hwndDesktop);
 /* Adds 1 to the show count for TRUE, takes 1 off for FALSE. */
 PLAT_API BOOL APIENTRY WinShowPointer(HWND hwndDesktop, BOOL fShow);
+/* A pointer (icon) resource idres of module hmod (0: the program);
+ * NULLHANDLE when the module has no such resource. */
+PLAT_API HPOINTER APIENTRY WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
+PLAT_API BOOL APIENTRY WinDestroyPointer(HPOINTER hptr);
+
+/* ----- Presentation parameters ------------------------------------------ */
+
+/* A window's own colours and font, inherited by its children unless they set
+ * their own.  A font is a text "points.face name", such as "10.Helv";
+ * colours are 4-byte RGB values.  Setting one sends WM_PRESPARAMCHANGED
+ * (mp1 the attribute) to the window and to the children that inherit it. */
+#define PP_FOREGROUNDCOLOR 1
+#define PP_FOREGROUNDCOLORINDEX 2
+#define PP_BACKGROUNDCOLOR 3
+#define PP_BACKGROUNDCOLORINDEX 4
+#define PP_HILITEFOREGROUNDCOLOR 5
+#define PP_HILITEBACKGROUNDCOLOR 7
+#define PP_DISABLEDFOREGROUNDCOLOR 9
+#define PP_BORDERCOLOR 13
+#define PP_FONTNAMESIZE 15
+#define PP_USER 0x8000
+
+/* WinQueryPresParam: look in the window only, or in its ancestors too. */
+#define QPF_NOINHERIT 0x0001
+
+PLAT_API BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
+PLAT_API BOOL APIENTRY WinRemovePresParam(HWND hwnd, ULONG id);
+/* Copies at most cbBuf bytes of the first of id1, id2 found; answers the
+ * bytes copied (0 when neither is set) and the attribute in *pulIdFound. */
+PLAT_API ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulIdFound, ULONG cbBuf,
+                                          PVOID pbBuf, ULONG fs);
 
 PLAT_EXTERN_C_END
 

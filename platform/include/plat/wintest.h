@@ -92,6 +92,18 @@ PLAT_API ULONG PlatTestQueryAlarmCount(void);
 PLAT_API BOOL PlatTestQueryAlarmCall(ULONG index, PPLATALARMCALL pCall);
 PLAT_API void PlatTestResetAlarms(void);
 
+/* ----- Windows on the display ------------------------------------------ */
+
+/* Writes what the screen shows of the window (its part of its top-level
+ * window's surface, as presented) to a PNG file. */
+PLAT_API BOOL PlatTestSaveWindowPNG(HWND hwnd, PCSZ pszFile);
+/* The colour 0xRRGGBB the screen shows at (x, y) of the window (window
+ * coordinates), or -1 outside it or when it is not on the display. */
+PLAT_API LONG PlatTestQueryWindowPelRGB(HWND hwnd, LONG x, LONG y);
+/* The display surface of the window's top-level window, 0 for none (for
+ * feeding it input through the headless display's hooks). */
+PLAT_API ULONG PlatTestQueryWindowSurface(HWND hwnd);
+
 PLAT_EXTERN_C_END
 
 #endif

@@ -200,7 +200,9 @@ TEST_F(X11, SurfaceIsAWindowOfItsOwnWithNameClassIconAndPlace) {
   SurfaceId dialog = display_->create_surface({{150, 250, 100, 50}, 0, id});
   Window dw = display_->window_of(dialog);
   Window owner = 0;
-  ASSERT_TRUE(XGetTransientForHint(probe_, dw, &owner));
+  // The probe is another client: the server may serve its question before
+  // the display's requests, so wait for the hint to arrive.
+  ASSERT_TRUE(eventually([&] { return XGetTransientForHint(probe_, dw, &owner) != 0; }));
   EXPECT_EQ(owner, w);
 
   ASSERT_TRUE(display_->set_geometry(id, {10, 0, 400, 100}));

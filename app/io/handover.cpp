@@ -1,0 +1,185 @@
+// The hand-over: the events bag's save, on the main thread.  It sends a
+// duplicate of every record through the writer pipe and returns without
+// waiting for the disk; it blocks only while the pipe's buffer is full.
+#include <atomic>
+#include <cstdlib>
+
+#include "io/io_post.h"
+#include "io/writer.h"
+#include "io/writer_internal.h"
+#include "tarvo/messages.h"
+
+namespace {
+
+std::atomic<ULONG> g_lastRewriteFailed{0};
+std::atomic<int> g_writersRunning{0};
+std::atomic<bool> g_keepLoadedFile{false};
+
+constexpr ULONG kFirstWaitMs = 2000;
+constexpr ULONG kLaterWaitMs = 250;
+constexpr int kLaterAttempts = 2;
+
+constexpr ULONG kPipeOpenMode = OPEN_FLAGS_WRITE_THROUGH | OPEN_SHARE_DENYREAD | OPEN_ACCESS_WRITEONLY;
+
+APIRET openOnce(PHFILE pipe) {
+  ULONG action = 0;
+  return DosOpen(WRITER_PIPE_NAME, pipe, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                 kPipeOpenMode, nullptr);
+}
+
+bool worthWaiting(APIRET rc) {
+  return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND || rc == ERROR_PIPE_BUSY;
+}
+
+// A missing pipe may still be on its way (the writer thread is starting);
+// a busy one is finishing the previous client.
+void waitFor(APIRET rc, ULONG ms) {
+  if (rc == ERROR_PIPE_BUSY)
+    DosWaitNPipe(WRITER_PIPE_NAME, ms);
+  else
+    DosSleep(ms);
+}
+
+// Probes the write semaphore.  true while a rewrite is in progress; else
+// *sem is the open semaphore (or none when it cannot be opened).
+bool rewriteInProgress(HEV *sem) {
+  *sem = NULLHANDLE;
+  HEV hev = NULLHANDLE;
+  if (DosOpenEventSem(WRITE_SEMAPHORE_NAME, &hev) != NO_ERROR) return false;
+  if (DosWaitEventSem(hev, 1) == ERROR_TIMEOUT) {
+    DosCloseEventSem(hev);
+    return true;
+  }
+  *sem = hev;
+  return false;
+}
+
+// Gives the semaphore back; posted again when the writer will not do it
+// (the hand-over failed after resetting it).
+void releaseSemaphore(HEV sem, bool post) {
+  if (!sem) return;
+  if (post) DosPostEventSem(sem);
+  DosCloseEventSem(sem);
+}
+
+// Sends one record; false when it could not be sent (reported).
+bool sendRecord(HWND report, HFILE pipe, PEVENT record, APIRET *rc) {
+  PEVENT copy = eventDuplicate(report, record);  // reports the lack of memory itself
+  if (!copy) {
+    *rc = ERROR_NOT_ENOUGH_MEMORY;
+    return false;
+  }
+  ULONG ticket = PlatTicketIssue(copy);
+  if (!ticket) {
+    eventFree(copy);
+    ioPostError(report, UM_ERROR, ERRORMP1_NOMEMORY, report);
+    *rc = ERROR_NOT_ENOUGH_MEMORY;
+    return false;
+  }
+  *rc = writerSend(pipe, WP_RECORD, ticket);
+  if (*rc != NO_ERROR) {
+    // Never reached the writer: the copy is still ours.
+    eventFree(static_cast<PEVENT>(PlatTicketRedeem(ticket)));
+    ioPostError(report, UM_ERROR, ERRORMP1(MSG_SRC_SYSTEM, *rc), report);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ULONG writerOpenPipe(PHFILE pipe) {
+  APIRET rc = openOnce(pipe);
+  if (rc == NO_ERROR || !worthWaiting(rc)) return rc;
+  waitFor(rc, kFirstWaitMs);
+  rc = openOnce(pipe);
+  for (int attempt = 0; attempt < kLaterAttempts && worthWaiting(rc); ++attempt) {
+    waitFor(rc, kLaterWaitMs);
+    rc = openOnce(pipe);
+  }
+  return rc;
+}
+
+ULONG writerSend(HFILE pipe, ULONG code, ULONG value) {
+  ULONG message[2] = {code, value};
+  ULONG written = 0;
+  return DosWrite(pipe, message, sizeof message, &written);
+}
+
+void writerNoteRewrite(bool failed) { g_lastRewriteFailed.store(failed ? 1 : 0); }
+void writerKeepLoadedFile(void) { g_keepLoadedFile.store(true); }
+bool writerTakeKeepRequest(void) { return g_keepLoadedFile.exchange(false); }
+void writerRestoreKeepRequest(void) { g_keepLoadedFile.store(true); }
+void writerNoteRunning(int change) { g_writersRunning.fetch_add(change); }
+int writerRunning(void) { return g_writersRunning.load(); }
+
+ULONG writerLastRewriteFailed(void) { return g_lastRewriteFailed.load(); }
+
+ULONG writerHandOver(HWND report, PEVENT head) {
+  HEV sem = NULLHANDLE;
+  if (rewriteInProgress(&sem)) return 0;
+
+  HFILE pipe = NULLHANDLE;
+  APIRET rc = writerOpenPipe(&pipe);
+  if (rc != NO_ERROR) {
+    releaseSemaphore(sem, false);
+    ioPostError(report, UM_FATALERROR, ERRORMP1(MSG_SRC_SYSTEM, rc), report);
+    return 0;
+  }
+
+  // Reset here, before WP_OPEN, rather than only when the writer gets to
+  // WP_OPEN: whoever waits on the semaphore after this hand-over returned
+  // waits for the rewrite it started, never for the posted state of the
+  // moment before.
+  if (sem) {
+    ULONG posts = 0;
+    DosResetEventSem(sem, &posts);
+  }
+  rc = writerSend(pipe, WP_OPEN, 0);
+  bool whole = rc == NO_ERROR;
+  if (!whole) ioPostError(report, UM_ERROR, ERRORMP1(MSG_SRC_SYSTEM, rc), report);
+  for (PEVENT record = head ? head->next : nullptr; whole && record; record = record->next)
+    whole = sendRecord(report, pipe, record, &rc);
+
+  bool writerHasIt = false;
+  if (whole) {
+    writerHasIt = writerSend(pipe, WP_CLOSE, 0) == NO_ERROR;
+    if (!writerHasIt) whole = false;
+  } else if (rc == ERROR_NOT_ENOUGH_MEMORY) {
+    // Not the whole list: the writer drops the rewrite and keeps the file.
+    writerHasIt = writerSend(pipe, WP_ABORT, 0) == NO_ERROR;
+  }
+  DosClose(pipe);
+  // When the writer did not get the end of the rewrite it may never post
+  // the semaphore; it gives up a rewrite whose client went away, so the
+  // semaphore is posted here.
+  releaseSemaphore(sem, !writerHasIt);
+  return whole ? 1 : 0;
+}
+
+ULONG writerStop(ULONG timeoutMs) {
+  HFILE pipe = NULLHANDLE;
+  APIRET rc = writerOpenPipe(&pipe);
+  if (rc != NO_ERROR) return rc;
+  writerSend(pipe, WP_STOP, 0);
+  DosClose(pipe);
+  for (ULONG waited = 0; writerRunning() > 0; waited += 5) {
+    if (waited >= timeoutMs) return ERROR_TIMEOUT;
+    DosSleep(5);
+  }
+  return NO_ERROR;
+}
+
+ULONG writerNewName(PSZ name) {
+  HFILE pipe = NULLHANDLE;
+  APIRET rc = writerOpenPipe(&pipe);
+  if (rc != NO_ERROR) {
+    std::free(name);
+    return rc;
+  }
+  ULONG ticket = PlatTicketIssue(name);
+  rc = ticket ? writerSend(pipe, WP_NEWNAME, ticket) : ERROR_NOT_ENOUGH_MEMORY;
+  if (rc != NO_ERROR) std::free(ticket ? PlatTicketRedeem(ticket) : name);
+  DosClose(pipe);
+  return rc;
+}

@@ -1,0 +1,102 @@
+// Painting a window through the windowing core on the headless display: a
+// full repaint of a 640 x 480 top-level window with 30 lines of text, by
+// WinInvalidateRect and the WM_PAINT that the queue makes of it
+// (WinBeginPaint, GpiErase, GpiCharStringAt, WinEndPaint, present); and the
+// resident memory of a process with ten such windows open.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "os2plat.h"
+#include "plat/wintest.h"
+
+namespace {
+
+constexpr LONG kWidth = 640, kHeight = 480;
+constexpr int kLines = 30;
+
+MRESULT EXPENTRY TextWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  RECTL update;
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+  GpiErase(hps);
+  GpiSetColor(hps, CLR_BLACK);
+  for (int line = 0; line < kLines; ++line) {
+    char text[96];
+    int n = std::snprintf(text, sizeof text, "%02d  Tuesday, 14 March 1995  9:30 AM  Weekly staff meeting, room 4", line);
+    POINTL at = {4, kHeight - 16 * (line + 1)};
+    GpiCharStringAt(hps, &at, n, text);
+  }
+  WinEndPaint(hps);
+  return nullptr;
+}
+
+// The layer for the whole run: a queue and the window class.
+struct Layer {
+  HAB hab = NULLHANDLE;
+  HMQ hmq = NULLHANDLE;
+
+  Layer() {
+    setenv("PLAT_DISPLAY", "headless", 1);
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+    WinRegisterClass(hab, "Bench - Text", TextWindowProc, 0, 0);
+  }
+
+  HWND OpenWindow(LONG x) {
+    HWND hwnd = WinCreateWindow(HWND_DESKTOP, "Bench - Text", "Bench", WS_VISIBLE, x, 0, kWidth, kHeight, NULLHANDLE,
+                                HWND_TOP, 0, nullptr, nullptr);
+    PlatTestPumpMessages(hab);  // the first paint
+    return hwnd;
+  }
+};
+
+Layer &TheLayer() {
+  static Layer layer;
+  return layer;
+}
+
+long ResidentKb() {
+  FILE *status = std::fopen("/proc/self/status", "r");
+  if (!status) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+  std::fclose(status);
+  return kb;
+}
+
+void BM_FullRepaint640x480With30Lines(benchmark::State &state) {
+  Layer &layer = TheLayer();
+  HWND hwnd = layer.OpenWindow(0);
+  for (auto _ : state) {
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    benchmark::DoNotOptimize(PlatTestPumpMessages(layer.hab));
+  }
+  // A pel of the text must have reached the screen.
+  if (PlatTestQueryWindowPelRGB(hwnd, 0, 0) != 0xFFFFFF) state.SkipWithError("the window was not painted");
+  WinDestroyWindow(hwnd);
+}
+BENCHMARK(BM_FullRepaint640x480With30Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_ResidentMemoryTenWindows(benchmark::State &state) {
+  Layer &layer = TheLayer();
+  long before = ResidentKb();
+  std::vector<HWND> windows;
+  for (int i = 0; i < 10; ++i) windows.push_back(layer.OpenWindow(20 * i));
+  long after = ResidentKb();
+  for (auto _ : state) benchmark::DoNotOptimize(ResidentKb());
+  state.counters["rss_kb_ten_windows"] = static_cast<double>(after);
+  state.counters["rss_kb_added"] = static_cast<double>(after - before);
+  for (HWND hwnd : windows) WinDestroyWindow(hwnd);
+}
+BENCHMARK(BM_ResidentMemoryTenWindows)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+// The connection between the windowing core and the display seam
+// (display/display.h): one surface per top-level window, presenting,
+// input and session events coming back through the sink, the screen size,
+// the bell and the pointer shape.
+//
+// No function here may be called with TreeMutex() or a queue's signal held:
+// a display may deliver events from inside its calls (the headless one
+// does, for activation), and the sink takes those locks.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "plat/win.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace plat::win::glue {
+
+// Opens the process's display when first asked and connects it: the sink,
+// the screen size (SV_CXSCREEN ...), the alarm.  Idempotent; reconnects
+// after Disconnect().
+void EnsureDisplay();
+// Starts turning SIGTERM, SIGINT and SIGHUP into the end of the session
+// (once the program has a window on the screen).
+void WatchSession();
+// The last anchor block is gone: no more events are delivered.
+void Disconnect();
+
+uint32_t CreateSurface(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy, uint32_t transient_for,
+                       std::string_view title);
+void DestroySurface(uint32_t surface);
+void SetGeometry(uint32_t surface, LONG x, LONG y, LONG cx, LONG cy);
+void SetVisible(uint32_t surface, bool visible);
+// Raises the surfaces in this order (the last ends up on top).
+void Raise(const std::vector<uint32_t> &bottom_to_top);
+void Lower(uint32_t surface);
+// Gives the surface the keyboard; the display's answering focus event is
+// recognised as our own (ConsumeOwnFocusIn).
+void Activate(uint32_t surface);
+void SetTitle(uint32_t surface, std::string_view cp437);
+void SetTransientFor(uint32_t surface, uint32_t owner);
+
+// The image to paint into (owned by the display), and showing a part of it
+// (surface coordinates, y up).
+cairo_surface_t *Image(uint32_t surface);
+void Present(uint32_t surface, const RECTL &rect);
+// What the screen shows of the surface: the presented pixels where the
+// display keeps them apart (headless), else the painted image.  The
+// reference is the caller's to release.
+cairo_surface_t *ShownImage(uint32_t surface);
+
+void PointerShapeChanged(LONG sptr);
+bool PointerPosition(POINTL *point);
+
+// A FocusIn for a surface we asked to activate: true (and forgotten).
+bool ConsumeOwnFocusIn(uint32_t surface);
+// We are moving the keyboard ourselves, so a FocusOut is no news.
+bool OwnActivationPending();
+
+}  // namespace plat::win::glue

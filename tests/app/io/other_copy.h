@@ -1,0 +1,36 @@
+// Another copy of the program for the writer tests: this test program
+// started anew as another process of the same user, which does one action
+// before main() and ends (or is killed).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace iotest {
+
+class OtherCopy {
+ public:
+  // action: "second-copy" (start a writer and hand over beside the first
+  // copy, in runtimeDir, printing what came back) or "rewrite-forever"
+  // (rewrite the events file again and again, printing "ready" after the
+  // first rewrite).
+  OtherCopy(const std::string &action, const std::string &eventsName, const std::string &runtimeDir);
+  ~OtherCopy();
+  OtherCopy(const OtherCopy &) = delete;
+  OtherCopy &operator=(const OtherCopy &) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // The next line printed ("" at the end).
+  std::string readLine();
+  void kill();
+  // The exit status, or -1 when it did not exit normally.
+  int wait();
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string buffered_;
+};
+
+}  // namespace iotest
