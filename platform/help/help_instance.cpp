@@ -83,6 +83,8 @@ HWND active_frame(const Instance &in) {
     HWND top = top_level_of(in.active);
     return top ? top : in.active;
   }
+  HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+  if (is_real_window(active) && active != in.window && serving_instance(active) == in.hwnd) return active;
   for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT)) {
     if (w == in.window || !WinIsWindowVisible(w)) continue;
     if (serving_instance(w) == in.hwnd) return w;
@@ -280,6 +282,7 @@ MRESULT request(Instance &in, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ULONG how = LONGFROMMP(mp1);
       in.show_ids = how == CMIC_TOGGLE_PANEL_ID ? !in.show_ids : how == CMIC_SHOW_PANEL_ID;
       if (in.viewer) in.viewer->set_show_panel_ids(in.show_ids);
+      if (in.window) WinInvalidateRect(in.window, nullptr, FALSE);
       return MRFROMLONG(0);
     }
     case HM_SET_HELP_LIBRARY_NAME: {
@@ -379,7 +382,14 @@ ULONG display_panel(Instance &in, USHORT panel) {
 }
 
 void show_help_window(Instance &in, bool show) {
-  if (in.window && WinIsWindow(in.hab, in.window)) WinShowWindow(in.window, show ? TRUE : FALSE);
+  if (!in.window || !WinIsWindow(in.hab, in.window)) return;
+  if (show) {
+    // On top and active, so the keys of the help window reach it at once.
+    WinInvalidateRect(in.window, nullptr, FALSE);
+    WinSetWindowPos(in.window, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+  } else {
+    WinShowWindow(in.window, FALSE);
+  }
 }
 
 void set_title(Instance &in, const std::string &title) {

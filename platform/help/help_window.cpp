@@ -1,9 +1,7 @@
 // The help window: a top-level window of the instance's thread showing
-// what the instance's viewer holds, answering keys and clicks.
-//
-// It draws through the viewer (HelpViewer::draw), which tests run on
-// memory presentation spaces; the window's own painting joins once the
-// windowing code hands out presentation spaces for windows.
+// what the instance's viewer holds, answering keys and clicks.  It paints
+// through the viewer (HelpViewer::draw), which tests also run on memory
+// presentation spaces.
 #include "help/help_instance.h"
 #include "help/help_keys.h"
 
@@ -60,21 +58,38 @@ MRESULT EXPENTRY help_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       WinSetWindowPtr(hwnd, 0, nullptr);
       break;
     case WM_SIZE:
-      if (Instance *in = instance_of(hwnd); in && in->viewer)
+      if (Instance *in = instance_of(hwnd); in && in->viewer) {
         in->viewer->set_size(SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+      }
       return MRFROMLONG(0);
+    case WM_PAINT: {
+      Instance *in = instance_of(hwnd);
+      RECTL update;
+      HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+      if (hps) {
+        if (in && in->viewer) in->viewer->draw(hps);
+        WinEndPaint(hps);
+      }
+      return MRFROMLONG(0);
+    }
     case WM_CHAR: {
       Instance *in = instance_of(hwnd);
       HelpViewer::Key key;
       if (!in || !in->viewer ||
           !key_of(SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2), &key))
         break;
-      if (in->viewer->key(key) == HelpViewer::Outcome::close) show_help_window(*in, false);
+      HelpViewer::Outcome outcome = in->viewer->key(key);
+      if (outcome == HelpViewer::Outcome::close) show_help_window(*in, false);
+      if (outcome == HelpViewer::Outcome::redraw) WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     }
     case WM_BUTTON1DOWN:
       if (Instance *in = instance_of(hwnd); in && in->viewer) {
-        in->viewer->click(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
+        if (in->viewer->click(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))) ==
+            HelpViewer::Outcome::redraw)
+          WinInvalidateRect(hwnd, nullptr, FALSE);
+        WinSetActiveWindow(HWND_DESKTOP, hwnd);
         return MRFROMLONG(TRUE);
       }
       break;

@@ -9,7 +9,8 @@
  *     found on the HELP path, which falls back to the program's data
  *     directory;
  *   - the help window, a top-level window titled with the instance's title,
- *     made the first time a panel is shown.  It shows one panel (title and
+ *     made the first time a panel is shown, and raised and activated each
+ *     time something is shown in it.  It shows one panel (title and
  *     word-wrapped text with links), the index or the contents.  Keys: Esc
  *     closes it, PgUp/PgDn/Up/Down/Home/End scroll, Tab and Shift+Tab move
  *     among the links, Enter follows the selected one, Backspace goes back
@@ -22,9 +23,9 @@
  * as independent top-level windows of the program - when the frame belongs
  * to the instance's thread and the help table has an item for its id.  The
  * "active" frame of HM_EXT_HELP and HM_KEYS_HELP is the window given with
- * HM_SET_ACTIVE_WINDOW, else the topmost visible top-level window served by
- * the instance (the help window itself excepted), else the first frame
- * associated.  A frame without an item of its own uses the item of its
+ * HM_SET_ACTIVE_WINDOW, else the active window when the instance serves it,
+ * else the topmost visible top-level window served by the instance (the
+ * help window itself excepted), else the first frame associated.  A frame without an item of its own uses the item of its
  * owner, the owner's owner, and so on.
  *
  * F1.  The frame's default processing of WM_HELP (and the menu code for F1

@@ -186,5 +186,41 @@ TEST_F(HelpWindow, ShowingPanelIdsPutsTheNumberBeforeTheTitle) {
   EXPECT_STREQ(title, "Other title");
 }
 
+TEST_F(HelpWindow, ItPaintsOnTheDisplayAndTakesTheKeyboard) {
+  show(1501);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), window_);
+  PLATHELPSTATE s = state(help_);
+  // What the window should show, drawn on a memory space of its size.
+  auto expected = [&](std::vector<std::pair<LONG, LONG>> *pels, LONG rgb) {
+    MemoryPS ps(s.cx, s.cy);
+    PlatHelpTestDrawWindow(help_, ps.ps, s.cx, s.cy);
+    pels->clear();
+    for (LONG y = 0; y < s.cy; ++y)
+      for (LONG x = 0; x < s.cx; ++x)
+        if (ps.pel(x, y) == rgb) pels->emplace_back(x, y);
+  };
+  MemoryPS colours(1, 1);
+  const LONG blue = GpiQueryRGBColor(colours.ps, 0, CLR_BLUE);
+  const LONG hilite = GpiQueryRGBColor(colours.ps, 0, SYSCLR_HILITEBACKGROUND);
+  std::vector<std::pair<LONG, LONG>> links, selected;
+  expected(&links, blue);
+  ASSERT_GT(links.size(), 40u);
+  WinUpdateWindow(window_);
+  for (size_t i = 0; i < links.size(); i += links.size() / 20)
+    EXPECT_EQ(PlatTestQueryWindowPelRGB(window_, links[i].first, links[i].second), blue);
+  EXPECT_EQ(PlatTestQueryWindowPelRGB(window_, 2, 2), GpiQueryRGBColor(colours.ps, 0, CLR_PALEGRAY));  // key bar
+
+  vkey(keys::kVkTab);  // the window repaints with the first link selected
+  expected(&selected, hilite);
+  ASSERT_GT(selected.size(), 20u);
+  WinUpdateWindow(window_);
+  for (size_t i = 0; i < selected.size(); i += selected.size() / 20)
+    EXPECT_EQ(PlatTestQueryWindowPelRGB(window_, selected[i].first, selected[i].second), hilite);
+  std::string picture = scratch_dir("pictures") + "/help_window.png";
+  EXPECT_TRUE(PlatTestSaveWindowPNG(window_, picture.c_str()));
+  vkey(keys::kVkEsc);
+  EXPECT_NE(WinQueryActiveWindow(HWND_DESKTOP), window_);
+}
+
 }  // namespace
 }  // namespace helptest
