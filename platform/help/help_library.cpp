@@ -53,14 +53,19 @@ ULONG read_library(const std::string &name, OpenLibrary *out, std::string *detai
     *detail = resolved.name + ": cannot be read";
     return HMERR_OPEN_LIB_FILE;
   }
-  // One byte more than the largest library, so a larger file is seen as such.
-  std::vector<unsigned char> bytes(helpfile::kMaxFileSize + 1);
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0 || size > static_cast<std::streamoff>(helpfile::kMaxFileSize)) {
+    *detail = resolved.name + ": " + (size < 0 ? "cannot be read" : "too large for a help library");
+    return size < 0 ? HMERR_OPEN_LIB_FILE : HMERR_INVALID_LIB_FILE;
+  }
+  std::vector<unsigned char> bytes(static_cast<size_t>(size));
   in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) {
+  if (!in || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
     *detail = resolved.name + ": cannot be read";
     return HMERR_OPEN_LIB_FILE;
   }
-  bytes.resize(static_cast<size_t>(in.gcount()));
   std::string why;
   if (!helpfile::parse(bytes.data(), bytes.size(), &out->library, &why)) {
     *detail = resolved.name + ": " + why;

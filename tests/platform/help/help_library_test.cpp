@@ -186,6 +186,7 @@ TEST_F(HelpLibraries, FoundOnTheHelpPathInEitherFormAndByFullName) {
 
 TEST_F(HelpLibraries, AnInstanceWithoutItsLibraryAnswersErrors) {
   write_file(dir + "/bad.hlp", "not a help library at all, but long enough to have a header");
+  write_file(dir + "/huge.hlp", std::string(plat::helpfile::kMaxFileSize + 1, 'x'));
   HWND main = make_frame(11000);
   struct Case {
     const char *names;
@@ -194,6 +195,7 @@ TEST_F(HelpLibraries, AnInstanceWithoutItsLibraryAnswersErrors) {
   } cases[] = {
       {"missing.hlp", HMERR_OPEN_LIB_FILE, HMERR_DATABASE_NOT_OPEN},
       {"bad.hlp", HMERR_INVALID_LIB_FILE, HMERR_DATABASE_NOT_OPEN},
+      {"huge.hlp", HMERR_INVALID_LIB_FILE, HMERR_DATABASE_NOT_OPEN},
       {"", HMERR_OPEN_LIB_FILE, HMERR_DATABASE_NOT_OPEN},
       {"missing.hlp test.hlp", HMERR_OPEN_LIB_FILE, 0},  // the one that opened serves
       {"test.hlp bad.hlp", HMERR_INVALID_LIB_FILE, 0},
