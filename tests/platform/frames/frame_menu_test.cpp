@@ -206,6 +206,45 @@ TEST_F(FrameMenuTest, SystemKeysAndTheWindowManagersClose) {
   EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED);
 }
 
+TEST_F(FrameMenuTest, AltAloneEntersAndLeavesMenuMode) {
+  ASSERT_TRUE(Key(Key::Alt, ModAlt));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), menu);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, nullptr, nullptr)), IDM_EVENT);
+  EXPECT_FALSE(WinIsWindowVisible(event));
+  ASSERT_TRUE(Key(Key::Alt, ModAlt));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, nullptr, nullptr))), MIT_NONE);
+}
+
+// With a submenu open, the pointer moving along the bar opens the submenu
+// of the item under it.
+TEST_F(FrameMenuTest, MovingAlongTheBarSwitchesSubmenus) {
+  POINTL event_item = BarItem(IDM_EVENT), options_item = BarItem(IDM_OPTIONS);
+  ASSERT_TRUE(Click(frame, event_item.x, event_item.y));
+  ASSERT_TRUE(Shown(event));
+  log.Clear();
+  ASSERT_TRUE(Mouse(frame, EventType::MouseMove, options_item.x, options_item.y));
+  HWND options = Submenu(menu, IDM_OPTIONS);
+  EXPECT_TRUE(Shown(options));
+  EXPECT_FALSE(WinIsWindowVisible(event));
+  EXPECT_MESSAGES(log, {{WM_MENUSELECT, kSent, kMp1, MAKEULONG(IDM_OPTIONS, FALSE), 0, client},
+                        {WM_INITMENU, kSent, kParams, IDM_OPTIONS, options, client}});
+  // A second click on the open item closes it.
+  ASSERT_TRUE(Click(frame, options_item.x, options_item.y));
+  EXPECT_FALSE(WinIsWindowVisible(options));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+}
+
+TEST_F(FrameMenuTest, DestroyingTheFrameWithASubmenuOpen) {
+  ASSERT_TRUE(Key(Key::None, ModAlt, U'e'));
+  ASSERT_TRUE(Shown(event));
+  ASSERT_TRUE(WinDestroyWindow(frame));
+  EXPECT_FALSE(WinIsWindow(hab, event));
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+  frame = NULLHANDLE;
+  Pump();
+}
+
 TEST_F(FrameMenuTest, HelpItemSitsAtTheRightOfTheBar) {
   RECTL help = {}, options = {}, bar = {};
   WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_HELP, FALSE), &help);
