@@ -475,6 +475,15 @@ MRESULT MenuKey(HWND hwnd, MenuState &root, MPARAM mp1, MPARAM mp2) {
     }
   }
   if (chr && !(fs & KC_CTRL)) {
+    // Alt+letter is the bar's mnemonic, a letter alone the innermost menu's.
+    if ((fs & KC_ALT) && !on_bar) {
+      int i = ByMnemonic(root, static_cast<char>(chr));
+      if (i >= 0) {
+        CloseFrom(0);
+        Choose(t_session.root, root, i, false);
+      }
+      return MRFROMLONG(TRUE);
+    }
     int i = ByMnemonic(*state, static_cast<char>(chr));
     if (i >= 0) Choose(menu, *state, i, false);
     return MRFROMLONG(TRUE);

@@ -136,8 +136,12 @@ TEST_F(FrameMenuTest, ArrowsSkipDisabledItemsAndMoveAlongTheBar) {
   EXPECT_MESSAGES(log, {{WM_MENUSELECT, kSent, kMp1, MAKEULONG(IDM_EVENT, FALSE), 0, client},
                         {WM_INITMENU, kSent, kParams, IDM_EVENT, event, client},
                         {WM_MENUSELECT, kSent, kMp1 | kOptional, MAKEULONG(IDM_NEW, FALSE), 0, client}});
-  ASSERT_TRUE(Key(Key::Escape));
+  // Alt+letter with a submenu open goes to the bar's item.
+  ASSERT_TRUE(Key(Key::None, ModAlt, U'o'));
+  EXPECT_TRUE(Shown(options));
   EXPECT_FALSE(WinIsWindowVisible(event));
+  ASSERT_TRUE(Key(Key::Escape));
+  EXPECT_FALSE(WinIsWindowVisible(options));
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), menu) << "still in menu mode on the bar";
   ASSERT_TRUE(Key(Key::Escape));
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
