@@ -214,3 +214,28 @@ TEST_F(FramesTest, MovingAndSizingTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The multiple-document framework sizes a document's frame from inside
+// its client's WM_CREATE: the client is laid out all the same.
+TEST_F(FramesTest, FrameSizedFromItsClientsCreation) {
+  FRAMECDATA data = {sizeof(FRAMECDATA), 0x5039 | FCF_NOBYTEALIGN, static_cast<USHORT>(hmod & 0xFFFF), IDR_DOC};
+  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, &data, nullptr);
+  ASSERT_NE(frame, NULLHANDLE);
+  msgtest::Respond(WM_CREATE, [frame](HWND, ULONG, MPARAM, MPARAM) -> MRESULT {
+    WinSetWindowPos(frame, HWND_TOP, 30, 40, 240, 180, SWP_MOVE | SWP_SIZE);
+    return nullptr;
+  });
+  HWND client = WinCreateWindow(frame, msgtest::kRecordingClass, "", WS_VISIBLE, 0, 0, 0, 0, frame, HWND_BOTTOM,
+                                FID_CLIENT, nullptr, nullptr);
+  ASSERT_NE(client, NULLHANDLE);
+  SWP place = PosOf(client);
+  EXPECT_EQ(place.x, 4);
+  EXPECT_EQ(place.y, 4);
+  EXPECT_EQ(place.cx, 232);
+  EXPECT_EQ(place.cy, 180 - 8 - 20);
+  WinDestroyWindow(frame);
+}
+
+}  // namespace
