@@ -86,28 +86,6 @@ std::string library_bytes(const Library &library) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-MemoryPS::MemoryPS(LONG w, LONG h) : width(w), height(h) {
-  dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-  SIZEL size{0, 0};
-  ps = GpiCreatePS(0, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-  BITMAPINFOHEADER2 header{};
-  header.cbFix = sizeof header;
-  header.cx = ULONG(w);
-  header.cy = ULONG(h);
-  header.cPlanes = 1;
-  header.cBitCount = 24;
-  bitmap = GpiCreateBitmap(ps, &header, 0, nullptr, nullptr);
-  GpiSetBitmap(ps, bitmap);
-  GpiErase(ps);
-}
-
-MemoryPS::~MemoryPS() {
-  GpiSetBitmap(ps, NULLHANDLE);
-  GpiDeleteBitmap(bitmap);
-  GpiDestroyPS(ps);
-  DevCloseDC(dc);
-}
-
 namespace {
 USHORT kMainItems[] = {2, 512, 1510, 513, 0, 506, 0, 0};
 USHORT kEventItems[] = {2, 516, 1611, 0};

@@ -8,6 +8,7 @@
 
 #include "help/help_format.h"
 #include "os2plat.h"
+#include "support/memory_ps.h"
 #include "plat/gpitest.h"
 #include "plat/helptest.h"
 #include "support/message_recorder.h"
@@ -26,19 +27,8 @@ plat::helpfile::Library sample_library();
 // The library's bytes (asserting it builds).
 std::string library_bytes(const plat::helpfile::Library &library);
 
-// A memory device context and space with a white bitmap.
-class MemoryPS {
- public:
-  MemoryPS(LONG width, LONG height);
-  ~MemoryPS();
-  MemoryPS(const MemoryPS &) = delete;
-  MemoryPS &operator=(const MemoryPS &) = delete;
-  LONG pel(LONG x, LONG y) const { return PlatGpiQueryPelRGB(ps, x, y); }
-  HDC dc = NULLHANDLE;
-  HPS ps = NULLHANDLE;
-  HBITMAP bitmap = NULLHANDLE;
-  LONG width, height;
-};
+
+using testps::MemoryPS;
 
 // The help table of the tests: frame 11000 (extended help 1501; items
 // 512 -> 1510, 513 -> none, 506 -> 0), frame 20001 (1601; 516 -> 1611) and
