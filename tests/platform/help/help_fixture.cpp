@@ -14,24 +14,6 @@ using plat::helpfile::BlockKind;
 using plat::helpfile::Library;
 using plat::helpfile::Panel;
 
-std::string scratch_dir(const std::string &name) {
-  std::string d = testenv::root() + "/" + name;
-  std::filesystem::create_directories(d);
-  return d;
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 namespace {
 
 Block paragraph(std::vector<plat::helpfile::Span> spans) {

@@ -9,6 +9,7 @@
 #include "help/help_format.h"
 #include "os2plat.h"
 #include "support/memory_ps.h"
+#include "support/tool_runner.h"
 #include "plat/gpitest.h"
 #include "plat/helptest.h"
 #include "support/message_recorder.h"
@@ -16,9 +17,9 @@
 namespace helptest {
 
 // A directory of its own under the test's scratch root.
-std::string scratch_dir(const std::string &name);
-void write_file(const std::string &path, const std::string &bytes);
-std::string read_file(const std::string &path);
+using testtools::read_file;
+using testtools::scratch_dir;
+using testtools::write_file;
 
 // Panels 1500 (help for help), 1501 main window (links to 1502 and 1510),
 // 1502 keys, 1510 new, 1601 event window, 1611 time and 1700, long enough
