@@ -14,24 +14,6 @@ using plat::helpfile::BlockKind;
 using plat::helpfile::Library;
 using plat::helpfile::Panel;
 
-std::string scratch_dir(const std::string &name) {
-  std::string d = testenv::root() + "/" + name;
-  std::filesystem::create_directories(d);
-  return d;
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 namespace {
 
 Block paragraph(std::vector<plat::helpfile::Span> spans) {
@@ -84,28 +66,6 @@ std::string library_bytes(const Library &library) {
   std::string error;
   EXPECT_TRUE(plat::helpfile::build(library, &bytes, &error)) << error;
   return std::string(bytes.begin(), bytes.end());
-}
-
-MemoryPS::MemoryPS(LONG w, LONG h) : width(w), height(h) {
-  dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-  SIZEL size{0, 0};
-  ps = GpiCreatePS(0, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-  BITMAPINFOHEADER2 header{};
-  header.cbFix = sizeof header;
-  header.cx = ULONG(w);
-  header.cy = ULONG(h);
-  header.cPlanes = 1;
-  header.cBitCount = 24;
-  bitmap = GpiCreateBitmap(ps, &header, 0, nullptr, nullptr);
-  GpiSetBitmap(ps, bitmap);
-  GpiErase(ps);
-}
-
-MemoryPS::~MemoryPS() {
-  GpiSetBitmap(ps, NULLHANDLE);
-  GpiDeleteBitmap(bitmap);
-  GpiDestroyPS(ps);
-  DevCloseDC(dc);
 }
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include "help/help_format.h"
 #include "os2plat.h"
+#include "support/memory_ps.h"
+#include "support/tool_runner.h"
 #include "plat/gpitest.h"
 #include "plat/helptest.h"
 #include "support/message_recorder.h"
@@ -15,9 +17,9 @@
 namespace helptest {
 
 // A directory of its own under the test's scratch root.
-std::string scratch_dir(const std::string &name);
-void write_file(const std::string &path, const std::string &bytes);
-std::string read_file(const std::string &path);
+using testtools::read_file;
+using testtools::scratch_dir;
+using testtools::write_file;
 
 // Panels 1500 (help for help), 1501 main window (links to 1502 and 1510),
 // 1502 keys, 1510 new, 1601 event window, 1611 time and 1700, long enough
@@ -26,19 +28,8 @@ plat::helpfile::Library sample_library();
 // The library's bytes (asserting it builds).
 std::string library_bytes(const plat::helpfile::Library &library);
 
-// A memory device context and space with a white bitmap.
-class MemoryPS {
- public:
-  MemoryPS(LONG width, LONG height);
-  ~MemoryPS();
-  MemoryPS(const MemoryPS &) = delete;
-  MemoryPS &operator=(const MemoryPS &) = delete;
-  LONG pel(LONG x, LONG y) const { return PlatGpiQueryPelRGB(ps, x, y); }
-  HDC dc = NULLHANDLE;
-  HPS ps = NULLHANDLE;
-  HBITMAP bitmap = NULLHANDLE;
-  LONG width, height;
-};
+
+using testps::MemoryPS;
 
 // The help table of the tests: frame 11000 (extended help 1501; items
 // 512 -> 1510, 513 -> none, 506 -> 0), frame 20001 (1601; 516 -> 1611) and
