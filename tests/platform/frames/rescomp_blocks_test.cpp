@@ -2,11 +2,9 @@
 // write, and the sources they refuse with a message.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
-#include "support/test_env.h"
+#include "support/tool_runner.h"
 
 namespace {
 
@@ -17,17 +15,10 @@ struct ToolRun {
 
 // rescomp --list on a source, with the messages it prints.
 ToolRun List(const std::string &source) {
-  const char *root = getenv("PLAT_TEST_ROOT");
-  std::string dir = root ? root : "/tmp";
-  std::string path = dir + "/blocks_test.rc";
-  std::ofstream(path) << source;
-  std::string command = std::string(RECORD_BIN_DIR) + "/rescomp --list " + path + " 2>&1";
+  std::string dir = testtools::scratch_dir("rescomp_blocks");
+  testtools::write_file(dir + "/blocks_test.rc", source);
   ToolRun run;
-  FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-  run.status = pclose(pipe);
+  run.status = testtools::run_tool("rescomp", {"--list", dir + "/blocks_test.rc"}, &run.output);
   return run;
 }
 
