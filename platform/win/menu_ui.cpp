@@ -310,6 +310,13 @@ MRESULT RootMouse(HWND hwnd, MenuState &state, ULONG msg, MPARAM mp1) {
   switch (msg) {
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK: {
+      if (msg == WM_BUTTON1DBLCLK && (state.style & MS_TITLEBUTTON) && hwnd == t_session.root) {
+        // A double click on the system menu button closes the window.
+        HWND target = Target(hwnd);
+        EndMenuMode();
+        if (target) WinPostMsg(target, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+        return MRFROMLONG(TRUE);
+      }
       if (!t_session.root) {
         BeginMenuMode(hwnd, false);
         t_session.button_down = true;

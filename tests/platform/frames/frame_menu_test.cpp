@@ -249,6 +249,49 @@ TEST_F(FrameMenuTest, DestroyingTheFrameWithASubmenuOpen) {
   Pump();
 }
 
+TEST_F(FrameMenuTest, SystemMenuButtonByMouse) {
+  HWND button = WinWindowFromID(frame, FID_SYSMENU);
+  MENUITEM item = {};
+  ASSERT_TRUE(WinSendMsg(button, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), &item));
+  POINTL at = {10, 10};
+  WinMapWindowPoints(button, frame, &at, 1);
+  ASSERT_TRUE(Click(frame, at.x, at.y));
+  ASSERT_TRUE(Shown(item.hwndSubMenu));
+  // Restore is disabled for a frame in its normal state; Minimize works.
+  POINTL restore = PopupItem(item.hwndSubMenu, SC_RESTORE);
+  ASSERT_TRUE(Click(item.hwndSubMenu, restore.x, restore.y));
+  EXPECT_TRUE(Shown(item.hwndSubMenu));
+  POINTL minimize = PopupItem(item.hwndSubMenu, SC_MINIMIZE);
+  ASSERT_TRUE(Click(item.hwndSubMenu, minimize.x, minimize.y));
+  EXPECT_FALSE(WinIsWindowVisible(item.hwndSubMenu));
+  EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
+  WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE);
+  Pump();
+  log.Clear();
+  // A double click on the button closes the window.
+  at = POINTL{10, 10};
+  WinMapWindowPoints(button, frame, &at, 1);
+  ASSERT_TRUE(Click(frame, at.x, at.y));
+  plat::display::Event second;
+  second.type = EventType::MouseDown;
+  second.surface = SurfaceOf(frame);
+  second.button = plat::display::MouseButton::Left;
+  second.x = at.x;
+  second.y = at.y;
+  second.time_ms = clock_ms_ - 800;
+  ASSERT_TRUE(headless->inject(second));
+  second.type = EventType::MouseUp;
+  ASSERT_TRUE(headless->inject(second));
+  Pump();
+  QMSG quit;
+  while (WinPeekMsg(hab, &quit, NULLHANDLE, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  Pump();
+  bool closed = false;
+  for (const msgtest::Message &m : log.Take()) closed = closed || (m.msg == WM_CLOSE && m.hwnd == client);
+  EXPECT_TRUE(closed);
+}
+
 TEST_F(FrameMenuTest, HelpItemSitsAtTheRightOfTheBar) {
   RECTL help = {}, options = {}, bar = {};
   WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_HELP, FALSE), &help);
