@@ -62,7 +62,7 @@ MRESULT Forward(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return client ? WinSendMsg(client, msg, mp1, mp2) : nullptr;
 }
 
-MRESULT Mouse(HWND hwnd, FrameState &state, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT Mouse(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
   const bool minimized = WinQueryWindowULong(hwnd, QWL_STYLE) & WS_MINIMIZED;
   switch (msg) {
@@ -89,7 +89,6 @@ MRESULT Mouse(HWND hwnd, FrameState &state, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     }
     default:
-      (void)state;
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
@@ -204,7 +203,7 @@ MRESULT EXPENTRY FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON2DOWN:
     case WM_BUTTON3DOWN:
     case WM_MOUSEMOVE:
-      return Mouse(hwnd, *state, msg, mp1, mp2);
+      return Mouse(hwnd, msg, mp1, mp2);
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
