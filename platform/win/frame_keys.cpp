@@ -63,6 +63,18 @@ bool TranslateKey(HWND hwnd, QMSG *qmsg) {
       }
     }
   }
+  // F1 asks for help on the window that has the focus (a menu being worked
+  // asks about its selected item itself).
+  const USHORT fs = SHORT1FROMMP(qmsg->mp1);
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  if ((fs & KC_VIRTUALKEY) && SHORT2FROMMP(qmsg->mp2) == VK_F1 && !(fs & (KC_KEYUP | KC_SHIFT | KC_CTRL | KC_ALT)) &&
+      !menu::StateOf(focus)) {
+    qmsg->hwnd = hwnd;
+    qmsg->msg = WM_HELP;
+    qmsg->mp1 = MPFROMSHORT(WinQueryWindowUShort(focus, QWS_ID));
+    qmsg->mp2 = MPFROM2SHORT(CMDSRC_OTHER, FALSE);
+    return true;
+  }
   if (menu && ForMenuBar(menu, *qmsg)) {
     qmsg->hwnd = menu;
     return true;

@@ -1,4 +1,5 @@
 // The frame window procedure (WC_FRAME).
+#include "plat/help.h"
 #include "win/frame_paint.h"
 #include "win/frame_repaint.h"
 #include "win/frame_state.h"
@@ -156,8 +157,14 @@ MRESULT EXPENTRY FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITMENU:
       if (SHORT1FROMMP(mp1) == SC_SYSMENU) PrepareSystemMenu(hwnd, HWNDFROMMP(mp2));
       return Forward(hwnd, msg, mp1, mp2);
+    case WM_HELP: {
+      // What the client leaves goes to the help manager: help for the item
+      // (a menu item's or a control's id) in this frame.
+      MRESULT answer = Forward(hwnd, msg, mp1, mp2);
+      if (!answer) PlatHelpForWindow(hwnd, SHORT1FROMMP(mp1));
+      return answer;
+    }
     case WM_COMMAND:
-    case WM_HELP:
     case WM_CONTROL:
     case WM_MENUSELECT:
     case WM_MENUEND:

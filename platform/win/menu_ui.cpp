@@ -28,6 +28,7 @@
 #include <cctype>
 #include <vector>
 
+#include "plat/help.h"
 #include "win/frame_repaint.h"
 #include "win/look.h"
 #include "win/menu_paint.h"
@@ -448,6 +449,15 @@ MRESULT MenuKey(HWND hwnd, MenuState &root, MPARAM mp1, MPARAM mp2) {
       case VK_F10:
         EndMenuMode();
         return MRFROMLONG(TRUE);
+      case VK_F1: {
+        // Help for the selected item (or the submenu's item, when none).
+        USHORT id = Selectable(*state, state->selected) ? state->items[static_cast<size_t>(state->selected)].id
+                                                         : WinQueryWindowUShort(menu, QWS_ID);
+        HWND target = Target(t_session.root);
+        EndMenuMode();
+        if (target) PlatHelpForWindow(target, id);
+        return MRFROMLONG(TRUE);
+      }
       case VK_LEFT:
         if (on_bar) {
           MoveAlongBar(-1);

@@ -292,6 +292,20 @@ TEST_F(FrameMenuTest, SystemMenuButtonByMouse) {
   EXPECT_TRUE(closed);
 }
 
+// F1 is WM_HELP for the window with the focus (the frame passes what its
+// client leaves to the help manager); in a menu it ends menu mode and asks
+// the help manager about the selected item.
+TEST_F(FrameMenuTest, F1AsksForHelp) {
+  ASSERT_TRUE(Key(Key::F1));
+  EXPECT_MESSAGES(log, {{WM_HELP, kSent, kParams, FID_CLIENT, MAKEULONG(CMDSRC_OTHER, FALSE), client},
+                        {WM_CHAR, kPosted, kOptional}});
+  ASSERT_TRUE(Key(Key::None, ModAlt, U'e'));
+  ASSERT_TRUE(Shown(event));
+  ASSERT_TRUE(Key(Key::F1));
+  EXPECT_FALSE(WinIsWindowVisible(event));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+}
+
 TEST_F(FrameMenuTest, HelpItemSitsAtTheRightOfTheBar) {
   RECTL help = {}, options = {}, bar = {};
   WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_HELP, FALSE), &help);
