@@ -71,6 +71,10 @@ const std::map<std::string, BlockReader> &block_readers() {
       {"DIALOG", read_dialog},
       {"HELPTABLE", read_helptable},
       {"HELPSUBTABLE", read_helpsubtable},
+      {"MENU", read_menu},
+      {"ACCELTABLE", read_acceltable},
+      {"ICON", read_icon},
+      {"POINTER", read_icon},
   };
   return readers;
 }

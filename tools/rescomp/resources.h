@@ -62,6 +62,9 @@ class Parser {
   bool at_block_close() const;
   void add(uint32_t type, uint32_t id, std::string bytes);
   void error(const std::string &what);
+  // Makes a name known to expressions unless a source defined it already
+  // (the layer's style and key names that a block kind understands).
+  void predefine(const std::string &name, int64_t value) { symbols_.emplace(name, value); }
 
  private:
   bool run(const std::string &path, const std::string &text);
@@ -96,5 +99,10 @@ bool read_dialog(Parser &parser);
 // HELPTABLE and HELPSUBTABLE blocks (block_help.cpp).
 bool read_helptable(Parser &parser);
 bool read_helpsubtable(Parser &parser);
+// MENU, ACCELTABLE, ICON and POINTER (block_menu.cpp, block_accel.cpp,
+// block_icon.cpp).
+bool read_menu(Parser &parser);
+bool read_acceltable(Parser &parser);
+bool read_icon(Parser &parser);
 
 }  // namespace rescomp
