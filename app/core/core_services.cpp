@@ -2,10 +2,11 @@
 #include "core/core_services.h"
 
 #include <cstdlib>
-#include <ctime>
+#include <cstring>
 
+#include "b2base/ps.h"
 #include "plat/dos.h"
-#include "plat/testclock.h"
+#include "plat/dosipc.h"
 #include "plat/win.h"
 #include "tarvo/messages.h"
 
@@ -28,36 +29,36 @@ void defaultPostError(HWND hwnd, ULONG mp1) {
 
 void *defaultAlloc(size_t cb) { return std::malloc(cb); }
 
+// The system font of the window (logical font 1).  A window that gives no
+// presentation space to measure leaves the face unnamed; the record then
+// names the system font by its face and size all the same, its metrics 0
+// until a window that draws measures them.
+void defaultInitializeStyle(HWND hwnd, PSTYLE style) {
+  std::memset(style->faceName, 0, sizeof style->faceName);
+  if (PSINITIALIZESTYLE(hwnd, style, 1, PS_KIND_SYSFONT) || style->faceName[0] != '\0') return;
+  std::strncpy(style->faceName, "System Proportional", STYLE_FACESIZE - 1);
+  style->pointSize = 100;
+  style->charWidth = style->lineHeight = style->descender = style->match = 0;
+}
+
 }  // namespace
 
 void coreDefaultDateTime(PDATETIME now) {
-  int64_t ms = PlatClockNowMs();
-  int64_t seconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
-  int64_t millis = ms - seconds * 1000;
-  time_t t = static_cast<time_t>(seconds);
-  struct tm local {};
-  localtime_r(&t, &local);
-  now->hours = static_cast<UCHAR>(local.tm_hour);
-  now->minutes = static_cast<UCHAR>(local.tm_min);
-  now->seconds = static_cast<UCHAR>(local.tm_sec);
-  now->hundredths = static_cast<UCHAR>(millis / 10);
-  now->day = static_cast<UCHAR>(local.tm_mday);
-  now->month = static_cast<UCHAR>(local.tm_mon + 1);
-  now->year = static_cast<USHORT>(local.tm_year + 1900);
-  // Minutes that take local time to UTC.
-  now->timezone = static_cast<SHORT>(-local.tm_gmtoff / 60);
-  now->weekday = static_cast<UCHAR>(local.tm_wday);
-  now->reserved = 0;
+  // A failure leaves a zeroed record, which every comparison reads as long
+  // past, rather than whatever the caller's stack held.
+  if (DosGetDateTime(now) != NO_ERROR) *now = DATETIME{};
 }
 
 COREDATETIMEFN coreQueryDateTime = coreDefaultDateTime;
 COREMAXPATHFN coreQueryMaxPathLength = defaultMaxPathLength;
 COREPOSTERRORFN corePostError = defaultPostError;
 COREALLOCFN coreAlloc = defaultAlloc;
+CORESTYLEFN coreInitializeStyle = defaultInitializeStyle;
 
 void coreResetServices(void) {
   coreQueryDateTime = coreDefaultDateTime;
   coreQueryMaxPathLength = defaultMaxPathLength;
   corePostError = defaultPostError;
   coreAlloc = defaultAlloc;
+  coreInitializeStyle = defaultInitializeStyle;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "b2base/style.h"
 #include "plat/types.h"
 
 typedef void (*COREDATETIMEFN)(PDATETIME now);
@@ -14,14 +15,18 @@ typedef ULONG (*COREMAXPATHFN)(void);
 typedef void (*COREPOSTERRORFN)(HWND hwnd, ULONG mp1);
 // Allocates memory that free() releases; null when memory runs out.
 typedef void *(*COREALLOCFN)(size_t cb);
+// Initialises a style with the system font for the window (logical font 1,
+// kind 0).
+typedef void (*CORESTYLEFN)(HWND hwnd, PSTYLE style);
 
 extern COREDATETIMEFN coreQueryDateTime;
 extern COREMAXPATHFN coreQueryMaxPathLength;
 extern COREPOSTERRORFN corePostError;
 extern COREALLOCFN coreAlloc;
+extern CORESTYLEFN coreInitializeStyle;
 
 void coreResetServices(void);
 
-// The default of coreQueryDateTime: the platform clock's local date and
-// time, to the hundredth of a second.
+// The default of coreQueryDateTime: DosGetDateTime, the local date and time
+// of the layer's clock to the hundredth of a second.
 void coreDefaultDateTime(PDATETIME now);

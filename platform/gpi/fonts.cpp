@@ -74,8 +74,8 @@ constexpr bool kReleaseAtExit = false;
 #endif
 
 // Fonts are handed out by pointer, so the catalogue lives as long as the
-// process.  Builds that check for leaks release it and the font machinery's
-// caches at exit, so what is left is a real leak.
+// process.  Builds that check for leaks release it at exit, so what is left
+// is a real leak.
 struct CatalogueHolder {
   Catalogue *catalogue = new Catalogue;
   ~CatalogueHolder() {
@@ -86,8 +86,9 @@ struct CatalogueHolder {
     pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(catalogue->map));
     g_object_unref(catalogue->map);
     delete catalogue;
-    cairo_debug_reset_static_data();
-    FcFini();
+    // fontconfig's and cairo's own caches stay: tearing them down at exit
+    // asserts while any layout still holds a font.  The leak checker is told
+    // about them in tests/lsan.supp.
   }
 };
 

@@ -11,5 +11,7 @@
 #include "plat/dosmsg.h"
 #include "plat/prf.h"
 #include "plat/gpi.h"
+#include "plat/help.h"
+#include "plat/winctl.h"
 
 #endif

@@ -3,6 +3,7 @@
 #include "win/defproc.h"
 
 #include "plat/gpi.h"
+#include "win/frame_state.h"
 
 namespace plat::win {
 namespace {
@@ -21,6 +22,21 @@ MRESULT PassKeyUp(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   MRESULT result = WinSendMsg(next, WM_CHAR, mp1, mp2);
   --t_key_hops;
   return result;
+}
+
+// Keys are offered to the parent's accelerators (a frame's), and at the
+// top to the table of the calling thread's queue.
+MRESULT TranslateUp(HWND hwnd, QMSG *qmsg) {
+  if (!qmsg) return MRFROMLONG(FALSE);
+  HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+  if (parent && parent != HWND_DESKTOP && parent != HWND_OBJECT && t_key_hops < kMaxKeyHops) {
+    ++t_key_hops;
+    MRESULT result = WinSendMsg(parent, WM_TRANSLATEACCEL, qmsg, nullptr);
+    --t_key_hops;
+    return result;
+  }
+  HACCEL table = WinQueryAccelTable(0, NULLHANDLE);
+  return MRFROMLONG(table && WinTranslateAccel(0, hwnd, table, qmsg));
 }
 
 void PaintBackground(HWND hwnd) {
@@ -58,6 +74,14 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       if (parent && parent != HWND_DESKTOP && parent != HWND_OBJECT) return WinSendMsg(parent, msg, mp1, mp2);
       return nullptr;
     }
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON3DOWN:
+      // A press into a document frame that is not active activates it.
+      frame::ActivateByClick(hwnd);
+      return nullptr;
+    case WM_TRANSLATEACCEL:
+      return TranslateUp(hwnd, static_cast<QMSG *>(mp1));
     case WM_MOUSEMOVE:
       WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
       return MRFROMLONG(TRUE);

@@ -243,6 +243,10 @@ void SetTitle(uint32_t surface, std::string_view cp437) {
   if (surface) D().set_title(surface, cp437);
 }
 
+void SetIcon(uint32_t surface, int width, int height, const uint32_t *argb) {
+  if (surface && argb) D().set_icon(surface, width, height, argb);
+}
+
 void SetTransientFor(uint32_t surface, uint32_t owner) {
   if (surface) D().set_transient_for(surface, owner);
 }

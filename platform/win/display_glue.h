@@ -40,6 +40,9 @@ void Lower(uint32_t surface);
 // recognised as our own (ConsumeOwnFocusIn).
 void Activate(uint32_t surface);
 void SetTitle(uint32_t surface, std::string_view cp437);
+// The window's icon on the screen: non-premultiplied 0xAARRGGBB, rows from
+// the top.
+void SetIcon(uint32_t surface, int width, int height, const uint32_t *argb);
 void SetTransientFor(uint32_t surface, uint32_t owner);
 
 // The image to paint into (owned by the display), and showing a part of it

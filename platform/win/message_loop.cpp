@@ -73,6 +73,17 @@ bool MakeFilter(HWND hwnd, ULONG first, ULONG last, MessageFilter *filter) {
   return true;
 }
 
+// A key taken from the input is offered to the accelerator tables first:
+// the focus window hears WM_TRANSLATEACCEL (the default procedure passes it
+// to the parent, so the frame's table is tried, and at the top the
+// queue's), which may turn it into a command for another window.
+void TranslateAccelerators(QMSG *qmsg) {
+  if (qmsg->msg != WM_CHAR) return;
+  std::shared_ptr<Window> window = LookupWindow(qmsg->hwnd);
+  if (!window || !RunsOnCallingThread(*window)) return;
+  SendToWindow(window, WM_TRANSLATEACCEL, qmsg, nullptr);
+}
+
 // Sent messages first, then posted ones (and WM_QUIT), then input, then due
 // timers, and WM_PAINT when nothing else is there.
 Found Retrieve(MessageQueue &queue, const MessageFilter &filter, const RetrieveOptions &options, QMSG *out,
@@ -91,7 +102,10 @@ Found Retrieve(MessageQueue &queue, const MessageFilter &filter, const RetrieveO
     }
     // Input becomes messages without the lock: taking it may activate a
     // window, which runs window procedures.
-    if (TakeInput(queue, filter, options.remove, out)) return Found::Message;
+    if (TakeInput(queue, filter, options.remove, out)) {
+      if (options.remove) TranslateAccelerators(out);
+      return Found::Message;
+    }
     int64_t now = PlatClockNowMs();
     {
       std::lock_guard<std::mutex> lock(queue.signal->mutex);

@@ -2,9 +2,6 @@
 // display asks for both through pointer_state() when it draws the cursor.
 #include <atomic>
 
-#include "core/handle_table.h"
-#include "dos/module_resources.h"
-
 #include "plat/win.h"
 #include "win/display_glue.h"
 #include "win/pointers.h"
@@ -20,29 +17,9 @@ constexpr LONG kLastSystemPointer = SPTR_ILLEGAL;
 
 std::atomic<HPOINTER> g_current{kSystemPointerBase + SPTR_ARROW};
 
-// Pointers loaded from resources: the resource's bytes, which stay valid
-// for the whole run.
-struct LoadedPointer {
-  HMODULE module = 0;
-  ULONG id = 0;
-  ResourceBytes bytes;
-};
-
-HandleTable<LoadedPointer> &Loaded() {
-  static auto *table = new HandleTable<LoadedPointer>(0x6);
-  return *table;
-}
 std::atomic<LONG> g_showCount{1};
 
 }  // namespace
-
-bool loaded_pointer_bytes(HPOINTER pointer, const BYTE **data, ULONG *size) {
-  std::shared_ptr<LoadedPointer> loaded = Loaded().get(pointer);
-  if (!loaded) return false;
-  *data = loaded->bytes.data;
-  *size = loaded->bytes.size;
-  return true;
-}
 
 PointerState pointer_state() {
   HPOINTER current = g_current.load();
@@ -71,21 +48,6 @@ BOOL APIENTRY WinSetPointer(HWND, HPOINTER hptr) {
 }
 
 HPOINTER APIENTRY WinQueryPointer(HWND) { return g_current.load(); }
-
-HPOINTER APIENTRY WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
-  auto loaded = std::make_shared<LoadedPointer>();
-  if (!plat::find_resource(hmod, RT_POINTER, idres, &loaded->bytes)) return NULLHANDLE;
-  loaded->module = hmod;
-  loaded->id = idres;
-  return Loaded().insert(loaded);
-}
-
-BOOL APIENTRY WinDestroyPointer(HPOINTER hptr) {
-  if (!Loaded().get(hptr)) return FALSE;  // system pointers are not destroyed
-  if (g_current.load() == hptr) g_current.store(kSystemPointerBase + SPTR_ARROW);
-  Loaded().remove(hptr);
-  return TRUE;
-}
 
 BOOL APIENTRY WinShowPointer(HWND, BOOL fShow) {
   g_showCount.fetch_add(fShow ? 1 : -1);

@@ -13,7 +13,4 @@ struct PointerState {
 
 PointerState pointer_state();
 
-// The resource bytes of a pointer from WinLoadPointer (for drawing icons).
-bool loaded_pointer_bytes(HPOINTER pointer, const BYTE **data, ULONG *size);
-
 }  // namespace plat::win

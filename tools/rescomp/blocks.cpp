@@ -67,6 +67,14 @@ const std::map<std::string, BlockReader> &block_readers() {
   static const std::map<std::string, BlockReader> readers{
       {"STRINGTABLE", read_stringtable},
       {"RCDATA", read_rcdata},
+      {"DLGTEMPLATE", read_dlgtemplate},
+      {"DIALOG", read_dialog},
+      {"HELPTABLE", read_helptable},
+      {"HELPSUBTABLE", read_helpsubtable},
+      {"MENU", read_menu},
+      {"ACCELTABLE", read_acceltable},
+      {"ICON", read_icon},
+      {"POINTER", read_icon},
   };
   return readers;
 }

@@ -35,6 +35,17 @@ void split_directive(const std::string &line, std::string *keyword, std::string 
 
 }  // namespace
 
+Parser::Parser(std::vector<std::string> include_dirs) : include_dirs_(std::move(include_dirs)) {
+  for (const auto &[name, value] : predefined_symbols()) symbols_[name] = value;
+}
+
+bool Parser::lookup(const std::string &name, int64_t *value) const {
+  auto it = symbols_.find(name);
+  if (it == symbols_.end()) return false;
+  *value = it->second;
+  return true;
+}
+
 void Parser::error(const std::string &what) {
   ++errors_;
   if (quiet_) return;

@@ -27,6 +27,8 @@
 //   RCDATA 7 { "raw", 0x00, 255 }
 //
 // BEGIN and END may stand for the braces; comments are // and /* */.
+// MENU, ACCELTABLE, ICON and POINTER blocks are described in
+// block_menu.cpp, block_accel.cpp and block_icon.cpp.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>

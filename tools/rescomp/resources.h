@@ -35,7 +35,8 @@ struct Resource {
 // Reads resource sources: the blocks, #define and #include lines.
 class Parser {
  public:
-  explicit Parser(std::vector<std::string> include_dirs) : include_dirs_(std::move(include_dirs)) {}
+  // Starts with the predefined names (predefined_symbols()) known.
+  explicit Parser(std::vector<std::string> include_dirs);
 
   // Reads one source file; false (with messages on stderr) on any error.
   bool parse_file(const std::string &path);
@@ -52,6 +53,8 @@ class Parser {
   // An id: a number, a #define'd name, or + - | of those, with parentheses.
   bool expression(int64_t *value);
   bool id(uint32_t *value);
+  // The value of a #define'd or predefined name.
+  bool lookup(const std::string &name, int64_t *value) const;
   // One or more adjacent strings, joined.
   bool strings(std::string *bytes);
   bool block_open();   // "{" or BEGIN, after any load options
@@ -59,6 +62,9 @@ class Parser {
   bool at_block_close() const;
   void add(uint32_t type, uint32_t id, std::string bytes);
   void error(const std::string &what);
+  // Makes a name known to expressions unless a source defined it already
+  // (the layer's style and key names that a block kind understands).
+  void predefine(const std::string &name, int64_t value) { symbols_.emplace(name, value); }
 
  private:
   bool run(const std::string &path, const std::string &text);
@@ -81,5 +87,22 @@ class Parser {
 // Readers of the block kinds, keyed by the keyword that opens the block.
 using BlockReader = bool (*)(Parser &parser);
 const std::map<std::string, BlockReader> &block_readers();
+
+// Names every source knows without an #include: the platform's window
+// styles, frame flags, control styles and presentation parameters
+// (dialog_symbols.cpp).
+const std::vector<std::pair<const char *, int64_t>> &predefined_symbols();
+
+// DLGTEMPLATE and DIALOG blocks (block_dialog.cpp).
+bool read_dlgtemplate(Parser &parser);
+bool read_dialog(Parser &parser);
+// HELPTABLE and HELPSUBTABLE blocks (block_help.cpp).
+bool read_helptable(Parser &parser);
+bool read_helpsubtable(Parser &parser);
+// MENU, ACCELTABLE, ICON and POINTER (block_menu.cpp, block_accel.cpp,
+// block_icon.cpp).
+bool read_menu(Parser &parser);
+bool read_acceltable(Parser &parser);
+bool read_icon(Parser &parser);
 
 }  // namespace rescomp

@@ -802,4 +802,7 @@ static_assert(sizeof(SWP) == 36, "SWP is stored as 36 bytes");
 static_assert(offsetof(SWP, x) == 16 && offsetof(SWP, hwnd) == 24, "SWP fields in their stored order");
 #endif
 
+/* Frames, menus, accelerator tables, icons and the switch list. */
+#include "plat/winframe.h"
+
 #endif

@@ -13,6 +13,7 @@
 
 #include "b2base.h"
 #include "os2plat.h"
+#include "support/memory_ps.h"
 #include "plat/gpitest.h"
 #include "wnd/ps_platform.h"
 
@@ -25,32 +26,8 @@ constexpr LONG kYellow = 0xFFFF00;
 constexpr LONG kDarkGray = 0x808080;
 constexpr LONG kPaleGray = 0xC0C0C0;
 
-// A memory device context and space (pels, micro, associated) with a 24-bit
-// bitmap erased to white.
-class MemoryPS {
- public:
-  MemoryPS(LONG width, LONG height);
-  ~MemoryPS();
-  MemoryPS(const MemoryPS &) = delete;
-  MemoryPS &operator=(const MemoryPS &) = delete;
 
-  LONG pel(LONG x, LONG y) const { return PlatGpiQueryPelRGB(ps, x, y); }
-  int ink_count(LONG background = kWhite) const;
-  // Exclusive bounds of the pels unlike `background` ({0,0,0,0} if none).
-  RECTL ink_bounds(LONG background = kWhite) const;
-  // Every pel against an expected colour, with a picture of the differences.
-  ::testing::AssertionResult matches(const std::function<LONG(LONG x, LONG y)> &expected) const;
-  ::testing::AssertionResult same_pels_as(const MemoryPS &other) const;
-  // Rows from the top, one letter a pel: the colours a legend names.
-  ::testing::AssertionResult shows(const std::vector<std::string> &rows,
-                                   const std::map<char, LONG> &legend) const;
-  POINTL position() const;
-
-  HDC dc = NULLHANDLE;
-  HPS ps = NULLHANDLE;
-  HBITMAP bitmap = NULLHANDLE;
-  LONG width, height;
-};
+using testps::MemoryPS;
 
 // Draws `text` at a point with the platform call: what the helpers' output
 // is compared with.

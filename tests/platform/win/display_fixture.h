@@ -18,6 +18,9 @@ class DisplayTest : public WinTest {
     ASSERT_NE(headless, nullptr) << "tests run on the headless display";
     log.Ignore(WM_QUERYWINDOWPARAMS);
     log.Ignore(WM_SETWINDOWPARAMS);
+    // Every key is offered to the accelerator tables before it is
+    // dispatched; these tests look at what comes after.
+    log.Ignore(WM_TRANSLATEACCEL);
   }
 
   void TearDown() override {

@@ -1,0 +1,56 @@
+// The events bag: the object window "Tarvo - Events Bag" that owns the
+// event list.  Every change to the list goes through its messages; once a
+// minute it dispatches the events that have come due and moves recurring
+// ones on; it keeps the list saved through the writer and hands out keys.
+#pragma once
+
+#include "os2plat.h"
+#include "tarvo/event.h"
+
+#define EVENTS_BAG_CLASS "Tarvo - Events Bag"
+#define ID_EVENTS_BAG 11003
+
+// The past-due events dialog, run when loading has finished.
+#define IDD_PASTDUE 10009
+
+// Status bits.
+#define BAG_LOADING 0x0004 // until loading has finished: nothing is saved
+#define BAG_DIRTY 0x0040   // the list changed since the last save
+#define BAG_BUSY 0x0200    // no dispatch, no purge
+
+// Application messages the bag reports.
+#define BAG_MSG_UNKNOWNSTEP 6 // an unknown start-up step
+#define BAG_MSG_NOSEMAPHORE 9 // the write semaphore cannot be opened at closing
+
+// How long closing waits for the last rewrite, at most.
+#define BAG_CLOSING_WAIT_MS 10000
+
+// ----- What the bag needs from outside ---------------------------------
+// By default the writer service's (io/writer.h); tests put others in.
+
+// Hands the whole list (head's successors, deleted ones included) to the
+// writer: 1 when every record went to it, and then the write semaphore has
+// been reset for the rewrite it started; 0 when it did nothing (a rewrite
+// still runs, or it reported an error itself).  Null: no writer, nothing
+// is saved and the list stays counted as unsaved.
+typedef ULONG (*BAGHANDOVERFN)(HWND report, PEVENT head);
+extern BAGHANDOVERFN bagHandOver;
+
+// 1 while the newest rewrite that ended did not go through whole (a full
+// disk, say): every save asks first and counts the list as unsaved again
+// then, so that the next save writes it once more.  Null: never.
+typedef ULONG (*BAGREWRITEFAILEDFN)(void);
+extern BAGREWRITEFAILEDFN bagLastRewriteFailed;
+
+// The past-due dialog's procedure (IDD_PASTDUE, creation parameter the
+// first past-due record).  Null until the dialog exists; WinDlgBox then
+// answers that it has no such template and start-up goes on.
+extern PFNWP bagPastDueDialogProc;
+
+// The closing wait's bound, BAG_CLOSING_WAIT_MS unless a test shortens it.
+extern ULONG bagClosingWaitMs;
+
+// Restores the defaults above.
+void bagResetHooks(void);
+
+MRESULT EXPENTRY EventsBagWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

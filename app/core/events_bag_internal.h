@@ -1,0 +1,38 @@
+// The events bag's window data and the pieces its source files share.
+#pragma once
+
+#include "core/events_bag.h"
+
+struct BagData {
+  PEVENT head;     // dummy head of the event list; null until UM_INITIALIZE
+  ULONG highKey;   // the key the next new event gets
+  ULONG busyCount; // nesting of busy sections
+  ULONG status;    // BAG_...
+};
+
+namespace bag {
+
+BagData *data(HWND hwnd);
+
+// UM_ADDEVENT: the bag owns the record from then on.
+void addEvent(HWND hwnd, BagData *data, PEVENT record);
+// UM_DELETEEVENT: marks every record with the key deleted; with a copy
+// asked for and a record found, a duplicate of the last one (the caller's).
+PEVENT deleteEvent(HWND hwnd, BagData *data, ULONG key, bool wantCopy);
+// UM_SAVEEVENTS: 1 when the list went to the writer.
+ULONG save(HWND hwnd, BagData *data);
+void setBusy(BagData *data, bool enter);
+void writeHighKey(const BagData *data);
+
+// UM_MINUTECHANGED: dispatches and reschedules what is due; true when
+// anything fired.
+bool dueCheck(HWND hwnd, BagData *data);
+// UM_TASKSTATUS 2: runs the past-due dialog on the first past-due record.
+void offerPastDue(HWND hwnd, BagData *data);
+// UM_OPENPOSTED: an event window on the current version of the event.
+void openPosted(HWND hwnd, BagData *data, PEVENT record);
+
+// UM_QUERYCLOSE and UM_SHUTDOWN: save and wait for the writer.
+void closingSave(HWND hwnd, BagData *data);
+
+}  // namespace bag

@@ -1,0 +1,49 @@
+/* TARVODLG: ids of the program's menus, dialogs and help, shared by the
+   resource sources in this folder and the code that uses them. */
+#ifndef TARVODLG_H
+#define TARVODLG_H
+
+/* Menu commands and submenus (menus 20000, 20010 and 20001). */
+#define IDM_EXTHELP 501
+#define IDM_KEYSHELP 502
+#define IDM_CLOSEEVENT 503
+#define IDM_PRODUCTINFO 504
+#define IDM_HELP 505
+#define IDM_HELPFORHELP 506
+#define IDM_HELPINDEX 507
+#define IDM_EDIT 508
+#define IDM_COPY 509
+#define IDM_CUT 510
+#define IDM_PASTE 511
+#define IDM_NEW 512
+#define IDM_CHANGE 513
+#define IDM_EVENT 514
+#define IDM_PROPERTIES 515
+#define IDM_TIME 516
+#define IDM_SCHEDULE 517
+#define IDM_OPTIONS 518
+#define IDM_EVENTSFILE 519
+#define IDM_APPDEFAULTS 521
+#define IDM_EVENTDEFAULTS 522
+#define IDM_EDITPOSTED 523
+#define IDM_DELETEPOSTED 524
+#define IDM_DUPLICATEPOSTED 525
+#define IDM_EXIT 526
+#define IDM_WINDOWS 527
+#define IDM_CASCADE 528
+#define IDM_VIEWPOSTED 529
+#define IDM_CLOSEPOSTED 530
+#define IDM_VIEWOUTSTANDING 531
+
+/* Dialogs. */
+#define IDD_PRODUCTINFO 10000
+#define IDD_DATETIME 10001
+#define IDD_EDITEVENTS 10002
+#define IDD_EVENTSFILE 10003
+#define IDD_EVENTSFILEREQUIRED 10004
+#define IDD_APPCONFIG 10005
+#define IDD_EVENTDEFAULTS 10006
+#define IDD_PROGRAMPROPS 10007
+#define IDD_PASTDUE 10009
+
+#endif

@@ -1,0 +1,54 @@
+// The main client's window data and the pieces its source files share.
+#pragma once
+
+#include "b2base/style.h"
+#include "shell/client.h"
+
+struct DocumentLink {
+  HWND hwnd;
+  DocumentLink *next;
+};
+
+struct ClientData {
+  LHANDLE helpInstance;
+  HWND bag;
+  HWND desktop;  // the posted-events desktop's client, none until it exists
+  HWND config;
+  HWND clock;
+  HWND ioHandler;   // none until start-up step 1
+  HWND editDialog;  // the open edit-events dialog, none when closed
+  DocumentLink *documents;  // open event windows, newest first
+  STYLE style;
+  ULONG status;
+  ULONG startupCount;  // steps still outstanding
+  bool fatal;          // a fatal error was shown: closing stays quiet
+};
+
+namespace client {
+
+ClientData *data(HWND hwnd);
+
+// Routes a message to the window in charge of it; false when the message
+// is not one of the routed set.
+bool route(ClientData *d, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT *result);
+
+// UM_ERROR and UM_FATALERROR: the text of the message in a box owned by
+// the reporting window.
+void showError(HWND hwnd, MPARAM mp1, MPARAM mp2);
+void fatalError(HWND hwnd, ClientData *d, MPARAM mp1, MPARAM mp2);
+
+// UM_INITIALIZE: the events-file check.
+void checkEventsFile(HWND hwnd);
+// UM_TASKSTATUS: the start-up protocol.
+void taskStatus(HWND hwnd, ClientData *d, ULONG step, HWND from);
+
+// UM_QUERYCLOSE: 1 when every window may close, 2 at the first that may not.
+ULONG queryClose(ClientData *d);
+// WM_CLOSE: true when the application goes on to close.
+bool confirmClose(HWND hwnd, ClientData *d);
+
+// UM_DOCUMENTLIST.
+MRESULT documentList(HWND hwnd, ClientData *d, HWND window, ULONG action);
+void freeDocuments(ClientData *d);
+
+}  // namespace client

@@ -1,0 +1,122 @@
+// Painting frames on the headless display: a full repaint of a 640 x 480
+// standard frame with a menu bar and 30 lines of text in its client (the
+// border, title bar, buttons, menu bar and client, each a WM_PAINT of its
+// own); opening a submenu and closing it; and the resident memory of a
+// process with ten such frames open.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "os2plat.h"
+#include "plat/wintest.h"
+
+namespace {
+
+constexpr LONG kWidth = 640, kHeight = 480;
+constexpr int kLines = 30;
+constexpr ULONG kFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST;
+
+MRESULT EXPENTRY TextClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  RECTL update, all;
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+  WinQueryWindowRect(hwnd, &all);
+  GpiErase(hps);
+  GpiSetColor(hps, CLR_BLACK);
+  for (int line = 0; line < kLines; ++line) {
+    char text[96];
+    int n = std::snprintf(text, sizeof text, "%02d  Tuesday, 14 March 1995  9:30 AM  Weekly staff meeting, room 4", line);
+    POINTL at = {4, all.yTop - 14 * (line + 1)};
+    GpiCharStringAt(hps, &at, n, text);
+  }
+  WinEndPaint(hps);
+  return nullptr;
+}
+
+struct Layer {
+  HAB hab = NULLHANDLE;
+  HMQ hmq = NULLHANDLE;
+
+  Layer() {
+    setenv("PLAT_DISPLAY", "headless", 1);
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+    WinRegisterClass(hab, "Bench - Text Client", TextClientProc, CS_SIZEREDRAW, 0);
+  }
+
+  HWND OpenFrame(LONG x) {
+    ULONG flags = kFlags;
+    HWND client = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Bench - Text Client", "Bench", 0, 0, 1, &client);
+    WinSetWindowPos(frame, HWND_TOP, x, 0, kWidth, kHeight, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    PlatTestPumpMessages(hab);  // the first paint
+    return frame;
+  }
+};
+
+Layer &TheLayer() {
+  static Layer layer;
+  return layer;
+}
+
+long ResidentKb() {
+  FILE *status = std::fopen("/proc/self/status", "r");
+  if (!status) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+  std::fclose(status);
+  return kb;
+}
+
+void BM_FullRepaintFrame640x480WithMenuAnd30Lines(benchmark::State &state) {
+  Layer &layer = TheLayer();
+  HWND frame = layer.OpenFrame(0);
+  if (!frame) {
+    state.SkipWithError("no frame");
+    return;
+  }
+  for (auto _ : state) {
+    WinInvalidateRect(frame, nullptr, TRUE);
+    benchmark::DoNotOptimize(PlatTestPumpMessages(layer.hab));
+  }
+  // The active title bar must have reached the screen.
+  if (PlatTestQueryWindowPelRGB(frame, 100, kHeight - 12) != 0x000080) state.SkipWithError("the frame was not painted");
+  WinDestroyWindow(frame);
+}
+BENCHMARK(BM_FullRepaintFrame640x480WithMenuAnd30Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenAndCloseSubmenu(benchmark::State &state) {
+  Layer &layer = TheLayer();
+  HWND frame = layer.OpenFrame(0);
+  HWND menu = WinWindowFromID(frame, FID_MENU);
+  for (auto _ : state) {
+    WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), nullptr);
+    PlatTestPumpMessages(layer.hab);
+    WinSendMsg(menu, MM_ENDMENUMODE, MPFROMSHORT(TRUE), nullptr);
+    PlatTestPumpMessages(layer.hab);
+  }
+  WinDestroyWindow(frame);
+}
+BENCHMARK(BM_OpenAndCloseSubmenu)->Unit(benchmark::kMicrosecond);
+
+void BM_ResidentMemoryTenFrames(benchmark::State &state) {
+  Layer &layer = TheLayer();
+  long before = ResidentKb();
+  std::vector<HWND> frames;
+  for (int i = 0; i < 10; ++i) frames.push_back(layer.OpenFrame(20 * i));
+  long after = ResidentKb();
+  for (auto _ : state) benchmark::DoNotOptimize(ResidentKb());
+  state.counters["rss_kb_ten_frames"] = static_cast<double>(after);
+  state.counters["rss_kb_added"] = static_cast<double>(after - before);
+  for (HWND frame : frames) WinDestroyWindow(frame);
+}
+BENCHMARK(BM_ResidentMemoryTenFrames)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,92 @@
+// What the help window shows and how it answers keys and the mouse: the
+// current view (a panel, the index or the contents), its layout for the
+// window's size, the scroll position, the selected link and the history.
+// Kept apart from the window so it is driven and drawn in tests.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "help/help_layout.h"
+#include "help/help_library.h"
+#include "plat/gpi.h"
+
+namespace plat::help {
+
+class HelpViewer {
+ public:
+  enum class View { none, panel, index, contents };
+  enum class Key { escape, page_up, page_down, line_up, line_down, home, end, tab, back_tab, enter, back, index,
+                   contents, help };
+  enum class Outcome { none, redraw, close };
+
+  // The libraries must outlive the viewer.
+  explicit HelpViewer(const LibrarySet *libraries);
+  ~HelpViewer();
+  HelpViewer(const HelpViewer &) = delete;
+  HelpViewer &operator=(const HelpViewer &) = delete;
+
+  void set_size(LONG cx, LONG cy);
+  void set_show_panel_ids(bool show);
+  void set_help_for_help(USHORT panel) { help_for_help_ = panel; }
+
+  // Shows a panel (false when no library has it), the index or the
+  // contents; what was shown before goes on the history.
+  bool show_panel(USHORT id);
+  void show_index();
+  void show_contents();
+  // Back to what was shown before; false when there is nothing.
+  bool back();
+  // After the libraries changed: nothing is shown, the history is dropped.
+  void reset();
+
+  Outcome key(Key key);
+  // A click at (x, y) of the window (origin lower left) follows the link there.
+  Outcome click(LONG x, LONG y);
+
+  // Draws the whole window, cx x cy pels from (0, 0).
+  void draw(HPS hps) const;
+
+  View view() const { return view_; }
+  USHORT panel_id() const { return panel_id_; }
+  size_t first_line() const { return first_; }
+  int selected_link() const { return selected_; }
+  const Layout &layout() const { return layout_; }
+  size_t history_depth() const { return history_.size(); }
+  // Where the text goes, in window coordinates.
+  RECTL text_area() const;
+  LONG cx() const { return cx_; }
+  LONG cy() const { return cy_; }
+
+ private:
+  struct Place {
+    View view = View::none;
+    USHORT panel = 0;
+    size_t first = 0;
+    int selected = -1;
+  };
+
+  void go(View view, USHORT panel, const helpfile::Panel &content);
+  void relayout();
+  void scroll_to(size_t first);
+  void make_visible(int link);
+  size_t page_lines() const;
+  LONG text_height() const;
+
+  const LibrarySet *libraries_;
+  HDC dc_ = NULLHANDLE;
+  HPS ps_ = NULLHANDLE;  // measures text with the help fonts
+  LONG bar_ = 0;         // height of the key bar along the bottom
+  LONG cx_ = 480, cy_ = 360;
+  bool show_ids_ = false;
+  USHORT help_for_help_ = 0;
+  View view_ = View::none;
+  USHORT panel_id_ = 0;
+  helpfile::Panel content_;
+  Layout layout_;
+  size_t first_ = 0;
+  int selected_ = -1;
+  std::vector<Place> history_;
+};
+
+}  // namespace plat::help

@@ -1,0 +1,147 @@
+// The whole dispatch path with nothing faked below the main client: the
+// real I/O thread loads an events file holding a Program event, the clock
+// reaches its minute, the events bag fires it, and the I/O handler starts a
+// real program that records its arguments and its working directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/shell/shell_fixture.h"
+#include "b2base/io.h"
+#include "io/events_file.h"
+#include "io/io_handler.h"
+#include "io/writer.h"
+#include "support/test_env.h"
+
+namespace {
+
+using shelltest::ShellFixture;
+using wintest::at;
+
+// Safety net only; the program normally starts well within a second.
+constexpr int kSafetyMs = 30000;
+
+std::string dos_name(const std::string &linux_path) {
+  std::string name = "C:" + linux_path;
+  for (char &c : name)
+    if (c == '/') c = '\\';
+  return name;
+}
+
+bool exists(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+class Dispatch : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    ASSERT_EQ(IOSAVEPATH(&savedPath), 0u);  // the launch moves the process
+    dir = testenv::root() + "/dispatch";
+    mkdir(dir.c_str(), 0700);
+    work = dir + "/work";
+    mkdir(work.c_str(), 0700);
+    output = dir + "/ran.txt";
+    script = dir + "/record-args";
+    std::ofstream out(script);
+    out << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" << output
+        << ".tmp'\nmv '" << output << ".tmp' '" << output << "'\n";
+    out.close();
+    chmod(script.c_str(), 0755);
+    // Everything real: the writer behind the bag, the I/O thread behind the
+    // client.
+    bagHandOver = writerHandOver;
+    bagLastRewriteFailed = writerLastRewriteFailed;
+    clientStartIoThread = ioStartThread;
+  }
+
+  void TearDown() override {
+    // The writer and the I/O thread end before the test's windows and the
+    // process go, so that nothing runs on into the process's exit.
+    if (client && data()->ioHandler) {
+      writerStop(kSafetyMs);
+      WinPostMsg(data()->ioHandler, WM_QUIT, MPVOID, MPVOID);
+    }
+    runUntil([] { return ioThreadsRunning() == 0; });
+    EXPECT_EQ(ioThreadsRunning(), 0);
+    ShellFixture::TearDown();
+    IORESTOREPATH(&savedPath);
+  }
+
+  void writeEventsFile(const DATETIME &due) {
+    events = dir + "/EVENTS.DAT";
+    HFILE file = NULLHANDLE;
+    ASSERT_EQ(eventsFileCreate(events.c_str(), &file), 0u);
+    PEVENT e = eventCreate();
+    e->key = 7;
+    e->type = IDS_TYPE_PROGRAM;
+    e->session = IDS_SESSION_DEFAULT;
+    e->frequency = IDS_FREQ_DAYS;
+    e->count = 1;
+    e->nextTime = due;
+    std::strcpy(e->title, "Nightly backup");
+    std::strcpy(e->program, dos_name(script).c_str());
+    std::strcpy(e->parameters, "--full \"two words\"");
+    std::strcpy(e->workingDir, dos_name(work).c_str());
+    ASSERT_EQ(eventsFileWriteEntry(file, e), 0u);
+    eventFree(e);
+    ASSERT_EQ(DosClose(file), 0u);
+  }
+
+  // Runs the main thread's messages until cond holds (real time passes for
+  // the other threads meanwhile).
+  template <typename F>
+  bool runUntil(F cond) {
+    for (int waited = 0; waited < kSafetyMs; waited += 5) {
+      pump();
+      if (cond()) return true;
+      DosSleep(5);
+    }
+    return false;
+  }
+
+  PSZ savedPath = nullptr;
+  std::string dir, work, output, script, events;
+};
+
+TEST_F(Dispatch, ADueProgramEventStartsItsProgramWithItsArgumentsAndDirectory) {
+  DATETIME start = at(2030, 3, 4, 9, 59, 50);
+  PlatTestClockSet(&start);
+  writeEventsFile(at(2030, 3, 4, 10, 0));
+  nameEventsFile(dos_name(events).c_str());
+  makeClient();
+  WinSendMsg(client, UM_INITIALIZE, MPVOID, MPVOID);
+  // Start-up: the I/O thread's writer is ready, the file is read, the bag
+  // has its record and the start-up count has run down.
+  ASSERT_TRUE(runUntil([&] { return status() == 0x0001; })) << std::hex << status();
+  ASSERT_EQ(LONGFROMMR(WinSendMsg(client, UM_QUERYPENDINGCOUNT, MPVOID, MPVOID)), 1u);
+  EXPECT_FALSE(exists(output)) << "nothing runs before its minute";
+
+  PlatTestClockAdvanceMs(10 * 1000);  // 10:00:00
+  auto fired = std::chrono::steady_clock::now();
+  ASSERT_TRUE(runUntil([&] { return exists(output); })) << "the program never ran";
+  auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - fired);
+  RecordProperty("start_latency_ms", static_cast<int>(latency.count()));
+
+  std::ifstream in(output);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u);
+  char real_work[4096];
+  ASSERT_NE(realpath(work.c_str(), real_work), nullptr);
+  EXPECT_EQ(lines[0], real_work);
+  EXPECT_EQ(lines[1], "--full");
+  EXPECT_EQ(lines[2], "two words");
+
+  // The event moved on a day; the fired version stays as posted history.
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(client, UM_QUERYPENDINGCOUNT, MPVOID, MPVOID)), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# A standard frame on a real X server (Xvfb, no window manager): a window of
+# its own with its name and icon; keys typed reach its client, accelerators
+# and the menu (by keyboard and by mouse, its submenu a window of its own)
+# give commands, a disabled item's accelerator gives none, and the window
+# manager's close arrives as WM_CLOSE.
+#
+#   frame_x11.sh BUILD_DIR
+#
+# The probe's frame is saved as BUILD_DIR/e2e/frame_x11/frame.png.
+set -euo pipefail
+
+build=${1:?usage: frame_x11.sh BUILD_DIR}
+probe=$build/bin/frameprobe
+xdelete=$build/bin/xdelete
+out=$build/e2e/frame_x11
+for tool in Xvfb xdotool xprop; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "frame_x11: $tool is not installed (scripts/deps.sh installs it); nothing tested"
+    exit 0
+  fi
+done
+[ -x "$probe" ] && [ -x "$xdelete" ] || { echo "frame_x11: build frameprobe and xdelete first"; exit 1; }
+
+rm -rf "$out"
+mkdir -p "$out"
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "frame_x11: FAIL: $*"
+  for log in "$out"/*.log; do
+    [ -f "$log" ] && { echo "--- $log"; cat "$log"; }
+  done
+  exit 1
+}
+
+# Waits (generously: a loaded machine is slow) until the file holds a line
+# matching the pattern.
+wait_for() {
+  local file=$1 pattern=$2
+  for _ in $(seq 1 300); do
+    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$out/xvfb.log" &
+pids+=($!)
+for _ in $(seq 1 300); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$scratch/display")"
+export PLAT_DISPLAY=x11
+unset PLAT_TEST
+export XDG_CONFIG_HOME=$scratch/config PLAT_RUNTIME_DIR=$scratch/run
+mkdir -p "$XDG_CONFIG_HOME" "$PLAT_RUNTIME_DIR"
+chmod 700 "$PLAT_RUNTIME_DIR"
+
+title="Tarvo Frame $$"
+"$probe" "$title" "$out/frame.png" >"$out/probe.log" 2>&1 &
+probe_pid=$!
+pids+=($probe_pid)
+wait_for "$out/probe.log" '^ready' || fail "the probe did not start"
+window=$(timeout 30 xdotool search --sync --name "^$title\$" | head -n1) || fail "no window named \"$title\""
+[ -n "$window" ] || fail "no window named \"$title\""
+wait_for "$out/probe.log" '^activate 1' || fail "the frame's client did not hear of its activation"
+
+# The icon of the resources (8 x 8) is the window's icon.
+xprop -id "$window" _NET_WM_ICON >"$out/icon.log" 2>&1 || true
+grep -q -e 'Icon (8 x 8)' -e '= 8, 8,' "$out/icon.log" || fail "the window has not the frame's 8 x 8 icon"
+
+# A plain key reaches the client; Ctrl+N is the accelerator of New (11).
+xdotool key a
+wait_for "$out/probe.log" '^char chr=0x61 vk=0x00' || fail "typing a did not reach the client"
+xdotool key ctrl+n
+wait_for "$out/probe.log" '^command 11 3' || fail "Ctrl+N did not give WM_COMMAND 11 from the accelerator"
+# Ctrl+G belongs to a disabled item: nothing, neither a command nor a key.
+xdotool key ctrl+g
+xdotool key b
+wait_for "$out/probe.log" '^char chr=0x62' || fail "typing b did not reach the client"
+grep -q '^command 12' "$out/probe.log" && fail "the disabled item's accelerator gave a command"
+grep -q '^char chr=0x67' "$out/probe.log" && fail "the disabled item's accelerator reached the client as a key"
+
+# By keyboard: Alt+F opens the File submenu, N chooses New.
+xdotool key alt+f
+wait_for "$out/probe.log" '^initmenu 10' || fail "Alt+F did not open the File submenu"
+xdotool key n
+wait_for "$out/probe.log" '^command 11 2' || fail "N in the submenu did not give WM_COMMAND 11 from the menu"
+
+# By mouse: the menu bar is 24 pels below the frame's top (size border and
+# title bar); the submenu opens under the File item as a window of its own,
+# its first item a row lower.
+xdotool mousemove --window "$window" 15 34 click 1
+wait_for "$out/probe.log" '^initmenu 10$' || fail "a click on File did not open its submenu"
+[ "$(grep -c '^initmenu 10' "$out/probe.log")" -ge 2 ] || fail "a click on File did not open its submenu"
+sleep 0.3
+xdotool mousemove 130 157 click 1
+for _ in $(seq 1 100); do
+  [ "$(grep -c '^command 11 2' "$out/probe.log")" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$(grep -c '^command 11 2' "$out/probe.log")" -ge 2 ] || fail "a click on New did not give WM_COMMAND 11 from the menu"
+
+"$xdelete" "$window" || fail "could not send WM_DELETE_WINDOW"
+wait_for "$out/probe.log" '^close' || fail "WM_DELETE_WINDOW did not arrive as WM_CLOSE"
+for _ in $(seq 1 100); do
+  kill -0 "$probe_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$probe_pid" 2>/dev/null && fail "the probe did not end after WM_CLOSE"
+wait "$probe_pid" || fail "the probe ended with status $?"
+echo "frame_x11: ok (window $window on $DISPLAY; picture in $out/frame.png)"

@@ -1,0 +1,24 @@
+/* Ids of the frame tests' resources (module FRAMETEST). */
+#define IDR_MAIN 20000
+#define IDR_DOC 20002
+#define IDR_BAD_ICON 30
+
+#define IDM_EVENT 514
+#define IDM_NEW 512
+#define IDM_CHANGE 513
+#define IDM_VIEWPOSTED 529
+#define IDM_VIEWOUTSTANDING 531
+#define IDM_EXIT 526
+#define IDM_OPTIONS 518
+#define IDM_APPDEFAULTS 521
+#define IDM_EVENTDEFAULTS 522
+#define IDM_EVENTSFILE 519
+#define IDM_HELP 505
+#define IDM_HELPFORHELP 506
+#define IDM_EXTHELP 501
+#define IDM_KEYSHELP 502
+#define IDM_HELPINDEX 507
+#define IDM_PRODUCTINFO 504
+#define IDM_DEEP 600
+#define IDM_DEEPER 601
+#define IDM_DEEPEST 602
