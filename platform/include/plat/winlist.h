@@ -42,14 +42,15 @@
 
 #include "plat/types.h"
 #include "plat/win.h"
+#include "plat/winctl.h" /* the LS_, CBS_ and MLS_ styles */
 
 PLAT_EXTERN_C_BEGIN
 
-/* ----- Classes --------------------------------------------------------- */
+/* ----- Classes (named by their numbers, as WC_FRAME is) ----------------- */
 
-#define WC_COMBOBOX ((PCSZ) "#ComboBox")
-#define WC_LISTBOX ((PCSZ) "#ListBox")
-#define WC_MLE ((PCSZ) "#MLE")
+#define WC_COMBOBOX ((PCSZ) "#2")
+#define WC_LISTBOX ((PCSZ) "#7")
+#define WC_MLE ((PCSZ) "#10")
 
 /* ----- Answers to WM_QUERYDLGCODE (for the dialog manager) -------------- */
 
@@ -69,18 +70,13 @@ PLAT_EXTERN_C_BEGIN
 
 /* ----- List boxes ------------------------------------------------------ */
 
-/* Styles (low 16 bits of the window style).  Without LS_MULTIPLESEL or
+/* Styles (plat/winctl.h).  Without LS_MULTIPLESEL or
  * LS_EXTENDEDSEL one item at most is selected.  LS_MULTIPLESEL alone: a
  * click or Space toggles an item.  LS_EXTENDEDSEL (with or without
  * LS_MULTIPLESEL): a click or a cursor key selects one item, Shift extends
  * from the anchor, Ctrl toggles (Ctrl+Space) or moves without selecting.
  * Without LS_NOADJUSTPOS the box makes its height a whole number of items
  * (keeping its top edge). */
-#define LS_MULTIPLESEL 0x00000001U
-#define LS_OWNERDRAW 0x00000002U
-#define LS_NOADJUSTPOS 0x00000004U
-#define LS_HORZSCROLL 0x00000008U
-#define LS_EXTENDEDSEL 0x00000010U
 
 /* Messages.  Results not named are TRUE or FALSE. */
 #define LM_QUERYITEMCOUNT 0x0160      /* -> number of items */
@@ -143,11 +139,9 @@ typedef struct _OWNERITEM {
 
 /* ----- Combination boxes ----------------------------------------------- */
 
-/* Styles: CBS_SIMPLE shows its list always, CBS_DROPDOWN drops it and takes
- * typed text, CBS_DROPDOWNLIST drops it and shows only what is chosen. */
-#define CBS_SIMPLE 0x00000001U
-#define CBS_DROPDOWN 0x00000002U
-#define CBS_DROPDOWNLIST 0x00000004U
+/* Styles (plat/winctl.h): CBS_SIMPLE shows its list always, CBS_DROPDOWN
+ * drops it and takes typed text, CBS_DROPDOWNLIST drops it and shows only
+ * what is chosen. */
 
 #define CBM_SHOWLIST 0x0180      /* mp1 TRUE to show, FALSE to hide */
 #define CBM_HILITE 0x0181        /* mp1 TRUE: the button shown pressed */
@@ -171,13 +165,7 @@ typedef struct _OWNERITEM {
 typedef LONG IPT;
 typedef IPT *PIPT;
 
-/* Styles */
-#define MLS_WORDWRAP 0x00000001U
-#define MLS_BORDER 0x00000002U
-#define MLS_VSCROLL 0x00000004U
-#define MLS_HSCROLL 0x00000008U
-#define MLS_READONLY 0x00000010U
-#define MLS_IGNORETAB 0x00000020U
+/* Styles: MLS_ of plat/winctl.h. */
 
 /* Import and export formats (MLM_FORMAT) */
 #define MLFIE_CFTEXT 0
