@@ -24,7 +24,7 @@ namespace {
 constexpr LONG kEdge = 2;      // the sunken edge round the entry line
 constexpr LONG kLinePad = 1;   // between the edge and the text, above and below
 
-struct ComboBox {
+struct ComboBox : StateBase {
   HWND hwnd = NULLHANDLE;
   HWND list = NULLHANDLE;
   ULONG style = 0;
@@ -39,8 +39,6 @@ struct ComboBox {
   bool hilite = false;
   bool selecting = false;  // dragging a selection in the entry line
 };
-
-ComboBox *Get(HWND hwnd) { return StateOf<ComboBox>(hwnd); }
 
 bool Simple(const ComboBox &cb) { return (cb.style & CBS_SIMPLE) != 0; }
 bool ListOnly(const ComboBox &cb) { return !Simple(cb) && (cb.style & CBS_DROPDOWNLIST) != 0; }
@@ -424,20 +422,12 @@ MRESULT Create(HWND hwnd, const CREATESTRUCT *create) {
   return nullptr;
 }
 
-}  // namespace
-
-MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_CREATE) return Create(hwnd, static_cast<const CREATESTRUCT *>(mp2));
-  ComboBox *cb = Get(hwnd);
-  if (!cb) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+MRESULT Handle(ComboBox &state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ComboBox *cb = &state;
   if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL) return ToList(*cb, msg, mp1, mp2);
   if (IsEntryMessage(msg)) return EntryMessage(*cb, msg, mp1);
   switch (msg) {
-    case WM_DESTROY:
-      if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-      WinSetWindowPtr(hwnd, kStateWord, nullptr);
-      delete cb;
-      return nullptr;
+    case WM_DESTROY: EndState(hwnd, state); return nullptr;
     case CBM_SHOWLIST: ShowList(*cb, LONGFROMMP(mp1) != 0); return MRFROMLONG(TRUE);
     case CBM_ISLISTSHOWING: return MRFROMLONG((Simple(*cb) || cb->dropped) ? TRUE : FALSE);
     case CBM_HILITE: {
@@ -494,6 +484,13 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
+}
+
+}  // namespace
+
+MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CREATE) return Create(hwnd, static_cast<const CREATESTRUCT *>(mp2));
+  return WithState<ComboBox>(hwnd, msg, mp1, mp2, Handle);
 }
 
 }  // namespace plat::win::controls

@@ -65,6 +65,28 @@ State *StateOf(HWND hwnd) {
   return static_cast<State *>(WinQueryWindowPtr(hwnd, kStateWord));
 }
 
+// An owner may destroy a control in answer to one of its notifications, so
+// a control's state outlives a WM_DESTROY that comes while a call of its
+// procedure is still running: it goes when the outermost call returns.
+struct StateBase {
+  int depth = 0;
+  bool destroyed = false;
+};
+
+// WM_DESTROY: the window no longer leads to the state; lets go of the mouse.
+void EndState(HWND hwnd, StateBase &state);
+
+template <class State>
+MRESULT WithState(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2,
+                  MRESULT (*handle)(State &, HWND, ULONG, MPARAM, MPARAM)) {
+  State *state = StateOf<State>(hwnd);
+  if (!state) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  ++state->depth;
+  MRESULT result = handle(*state, hwnd, msg, mp1, mp2);
+  if (--state->depth == 0 && state->destroyed) delete state;
+  return result;
+}
+
 // A list box made by a combination box for its list: it never takes the
 // focus, and tells its owner when a click has chosen an item.
 constexpr ULONG kComboListStyle = 0x00008000U;

@@ -23,7 +23,7 @@ struct Item {
 
 enum class Drag { None, Items, VThumb, HThumb };
 
-struct ListBox {
+struct ListBox : StateBase {
   HWND hwnd = NULLHANDLE;
   ULONG style = 0;
   std::deque<Item> items;
@@ -45,8 +45,6 @@ struct ListBox {
   USHORT drag_flags = 0;       // KC_SHIFT / KC_CTRL held when the drag began
   bool drag_state = true;      // LS_MULTIPLESEL: what dragging makes the items
 };
-
-ListBox *Get(HWND hwnd) { return StateOf<ListBox>(hwnd); }
 
 LONG Count(const ListBox &lb) { return static_cast<LONG>(lb.items.size()); }
 bool Several(const ListBox &lb) { return (lb.style & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) != 0; }
@@ -716,19 +714,11 @@ MRESULT ListMessage(ListBox &lb, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-}  // namespace
-
-MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_CREATE) return Create(hwnd, static_cast<const CREATESTRUCT *>(mp2));
-  ListBox *lb = Get(hwnd);
-  if (!lb) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+MRESULT Handle(ListBox &state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ListBox *lb = &state;
   if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL) return ListMessage(*lb, msg, mp1, mp2);
   switch (msg) {
-    case WM_DESTROY:
-      if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-      WinSetWindowPtr(hwnd, kStateWord, nullptr);
-      delete lb;
-      return nullptr;
+    case WM_DESTROY: EndState(hwnd, state); return nullptr;
     case WM_PAINT: Paint(*lb); return nullptr;
     case WM_SIZE: Layout(*lb); Invalidate(*lb); return nullptr;
     case WM_ADJUSTWINDOWPOS: AdjustHeight(*lb, static_cast<SWP *>(mp1)); return nullptr;
@@ -762,6 +752,13 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
+}
+
+}  // namespace
+
+MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CREATE) return Create(hwnd, static_cast<const CREATESTRUCT *>(mp2));
+  return WithState<ListBox>(hwnd, msg, mp1, mp2, Handle);
 }
 
 }  // namespace plat::win::controls

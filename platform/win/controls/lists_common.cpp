@@ -16,6 +16,12 @@ void RegisterListClasses() {
   WinRegisterClass(NULLHANDLE, WC_MLE, MleProc, 0, kWindowBytes);
 }
 
+void EndState(HWND hwnd, StateBase &state) {
+  state.destroyed = true;
+  WinSetWindowPtr(hwnd, kStateWord, nullptr);
+  if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+}
+
 MRESULT NotifyOwner(HWND hwnd, USHORT code) {
   HWND owner = WinQueryWindow(hwnd, QW_OWNER);
   if (!owner) return nullptr;

@@ -15,7 +15,7 @@ constexpr LONG kDefaultLimit = 65535;
 
 enum class Drag { None, Text, VThumb, HThumb };
 
-struct Mle {
+struct Mle : StateBase {
   HWND hwnd = NULLHANDLE;
   ULONG style = 0;
   MleText text;
@@ -36,8 +36,6 @@ struct Mle {
   bool focused = false;
   Drag drag = Drag::None;
 };
-
-Mle *Get(HWND hwnd) { return StateOf<Mle>(hwnd); }
 
 LONG SelMin(const Mle &m) { return std::min(m.anchor, m.cursor); }
 LONG SelMax(const Mle &m) { return std::max(m.anchor, m.cursor); }
@@ -657,19 +655,11 @@ MRESULT Create(HWND hwnd, const CREATESTRUCT *create) {
   return nullptr;
 }
 
-}  // namespace
-
-MRESULT EXPENTRY MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_CREATE) return Create(hwnd, static_cast<const CREATESTRUCT *>(mp2));
-  Mle *m = Get(hwnd);
-  if (!m) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+MRESULT Handle(Mle &state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Mle *m = &state;
   if (msg >= MLM_SETTEXTLIMIT && msg <= MLM_CLEAR) return EditorMessage(*m, msg, mp1, mp2);
   switch (msg) {
-    case WM_DESTROY:
-      if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-      WinSetWindowPtr(hwnd, kStateWord, nullptr);
-      delete m;
-      return nullptr;
+    case WM_DESTROY: EndState(hwnd, state); return nullptr;
     case WM_PAINT: Paint(*m); return nullptr;
     case WM_SIZE: Layout(*m); Invalidate(*m); return nullptr;
     case WM_ENABLE: Invalidate(*m); return nullptr;
@@ -715,6 +705,13 @@ MRESULT EXPENTRY MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
+}
+
+}  // namespace
+
+MRESULT EXPENTRY MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CREATE) return Create(hwnd, static_cast<const CREATESTRUCT *>(mp2));
+  return WithState<Mle>(hwnd, msg, mp1, mp2, Handle);
 }
 
 }  // namespace plat::win::controls

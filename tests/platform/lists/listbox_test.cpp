@@ -420,3 +420,46 @@ TEST_F(ListBox, OwnerDrawnItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// An owner may destroy the control in answer to a notification; the control
+// must not touch what is gone (the sanitizer build sees it if it does).
+TEST_F(ListsTest, ControlsDestroyedFromTheirOwnNotifications) {
+  static USHORT fatal_code = 0;
+  msgtest::Respond(WM_CONTROL, [](HWND, ULONG, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (SHORT2FROMMP(mp1) == fatal_code) WinDestroyWindow(HWND(LONGFROMMP(mp2)));
+    return nullptr;
+  });
+  struct Case {
+    PCSZ cls;
+    ULONG style;
+    USHORT code;
+    plat::display::Key key;
+  } cases[] = {
+      {WC_LISTBOX, LS_NOADJUSTPOS, LN_SELECT, plat::display::Key::Down},
+      {WC_LISTBOX, LS_NOADJUSTPOS, LN_ENTER, plat::display::Key::Enter},
+      {WC_LISTBOX, LS_NOADJUSTPOS, LN_SCROLL, plat::display::Key::End},
+      {WC_COMBOBOX, CBS_DROPDOWNLIST, CBN_LBSELECT, plat::display::Key::Down},
+      {WC_COMBOBOX, CBS_DROPDOWN, CBN_EFCHANGE, plat::display::Key::Down},
+      {WC_MLE, 0, MLN_CHANGE, plat::display::Key::Enter},
+  };
+  for (const Case &c : cases) {
+    HWND hwnd = Control(c.cls, c.style, 10, 10, 150, 60, 7);
+    for (int i = 0; i < 30; ++i) Send(hwnd, LM_INSERTITEM, MPFROMSHORT(LIT_END), const_cast<char *>("item"));
+    Focus(hwnd);
+    fatal_code = c.code;
+    Press(c.key);
+    EXPECT_FALSE(WinIsWindow(hab, hwnd)) << "code " << c.code;
+    fatal_code = 0;
+  }
+  // Destroyed while its list shows.
+  HWND combo = Control(WC_COMBOBOX, CBS_DROPDOWN, 10, 10, 150, 100, 8);
+  Send(combo, CBM_SHOWLIST, MPFROMLONG(TRUE));
+  fatal_code = CBN_ENTER;
+  Focus(combo);
+  Press(plat::display::Key::Enter);
+  EXPECT_FALSE(WinIsWindow(hab, combo));
+}
+
+}  // namespace
