@@ -167,7 +167,7 @@ void ListSelected(ComboBox &cb) {
     char text[EntryLine::kMaxLimit + 1];
     ToList(cb, LM_QUERYITEMTEXT, MPFROM2SHORT(selected, sizeof text), text);
     cb.line.SetText(text);
-    if (cb.focused && !ListOnly(cb)) cb.line.SetSel(0, static_cast<LONG>(cb.line.Text().size()));
+    if (!ListOnly(cb)) cb.line.SetSel(0, static_cast<LONG>(cb.line.Text().size()));
     InvalidateRow(cb);
   }
   NotifyOwner(cb.hwnd, CBN_LBSELECT);
@@ -223,6 +223,7 @@ MRESULT EntryMessage(ComboBox &cb, ULONG msg, MPARAM mp1) {
       return MRFROMLONG(was ? TRUE : FALSE);
     }
     case EM_QUERYREADONLY: return MRFROMLONG(line.ReadOnly() ? TRUE : FALSE);
+    case EM_QUERYTEXTLIMIT: return MRFROMLONG(line.Limit());
     default: return nullptr;
   }
 }
@@ -238,7 +239,8 @@ bool IsEntryMessage(ULONG msg) {
     case EM_PASTE:
     case EM_CLEAR:
     case EM_SETREADONLY:
-    case EM_QUERYREADONLY: return true;
+    case EM_QUERYREADONLY:
+    case EM_QUERYTEXTLIMIT: return true;
     default: return false;
   }
 }

@@ -16,34 +16,37 @@
 // The entry-field control defines them publicly; until then these values
 // stand in (the public ones win when both are there).
 #ifndef EM_QUERYCHANGED
-#define EM_QUERYCHANGED 0x0140
+#define EM_QUERYCHANGED 0x0120
 #endif
 #ifndef EM_QUERYSEL
-#define EM_QUERYSEL 0x0141
+#define EM_QUERYSEL 0x0121
 #endif
 #ifndef EM_SETSEL
-#define EM_SETSEL 0x0142
+#define EM_SETSEL 0x0122
 #endif
 #ifndef EM_SETTEXTLIMIT
-#define EM_SETTEXTLIMIT 0x0143
+#define EM_SETTEXTLIMIT 0x0123
 #endif
 #ifndef EM_CUT
-#define EM_CUT 0x0144
+#define EM_CUT 0x0124
 #endif
 #ifndef EM_COPY
-#define EM_COPY 0x0145
+#define EM_COPY 0x0125
 #endif
 #ifndef EM_CLEAR
-#define EM_CLEAR 0x0146
+#define EM_CLEAR 0x0126
 #endif
 #ifndef EM_PASTE
-#define EM_PASTE 0x0147
+#define EM_PASTE 0x0127
 #endif
 #ifndef EM_QUERYREADONLY
-#define EM_QUERYREADONLY 0x014A
+#define EM_QUERYREADONLY 0x012A
 #endif
 #ifndef EM_SETREADONLY
-#define EM_SETREADONLY 0x014B
+#define EM_SETREADONLY 0x012B
+#endif
+#ifndef EM_QUERYTEXTLIMIT
+#define EM_QUERYTEXTLIMIT 0x012C
 #endif
 
 namespace plat::win::controls {

@@ -259,6 +259,22 @@ TEST_F(ComboBox, ClipboardKeysInTheEntryLine) {
   EXPECT_EQ(headless->clipboard_utf8(), "25");
 }
 
+TEST_F(ComboBox, SimpleBoxShowsItsListAlways) {
+  HWND combo = MakeCombo(CBS_SIMPLE);
+  EXPECT_EQ(Pos(combo).cy, kCy);
+  EXPECT_TRUE(WinIsWindowVisible(ListOf(combo)));
+  EXPECT_TRUE(Dropped(combo));
+  Send(combo, CBM_SHOWLIST, MPFROMLONG(FALSE));
+  EXPECT_TRUE(WinIsWindowVisible(ListOf(combo))) << "nothing closes it";
+  HWND list = ListOf(combo);
+  LONG h = ItemHeight(list);
+  Click(list, 30, Rect(list).yTop - 1 - 3 * h - h / 2);
+  EXPECT_EQ(Text(combo), "Choice 3");
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), combo) << "a click in its list gives the box the focus";
+  Type("!");
+  EXPECT_EQ(Text(combo), "!") << "the chosen text was selected, typing replaces it";
+}
+
 TEST_F(ComboBox, SubclassFindsTheClassProcedureByName) {
   // What the event window's field behaviour does: the class found afresh
   // from the control's class name.
