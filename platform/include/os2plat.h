@@ -10,5 +10,6 @@
 #include "plat/dosmsg.h"
 #include "plat/prf.h"
 #include "plat/gpi.h"
+#include "plat/winctl.h"
 
 #endif
