@@ -300,7 +300,10 @@
 
 /* ----- Entry fields ---------------------------------------------------- */
 /* Positions are character offsets 0..length.  The text never holds more
- * than the text limit (32 unless set): longer text given to it is cut. */
+ * than the text limit (32 unless set): longer text given to it is cut.
+ * With ES_MARGIN the field draws a border around the rectangle it is
+ * given: its window grows by 3 pels on every side when it is made, moved
+ * or sized. */
 #define EM_QUERYCHANGED 0x0120   /* TRUE when the text changed since the last EM_QUERYCHANGED */
 #define EM_QUERYSEL 0x0121       /* MRFROM2SHORT(first, last) of the selection */
 #define EM_SETSEL 0x0122         /* mp1 MPFROM2SHORT(anchor, cursor); TRUE */

@@ -106,12 +106,7 @@ void PaintCheckBox(const Paint &p, HWND hwnd, const ButtonState &s, ULONG style,
     Picture(p.hps, box.xLeft + 1, box.yBottom + 1, kCheckMark, 7, "#", &mark);
   } else if (s.check == 2 && IsThreeState(style)) {
     // Neither checked nor unchecked: a halftone inside.
-    GpiSetColor(p.hps, Pen(c.dark));
-    for (LONG py = box.yBottom; py < box.yTop; ++py)
-      for (LONG px = box.xLeft + ((box.xLeft + py) & 1); px < box.xRight; px += 2) {
-        POINTL at = {px, py};
-        GpiSetPel(p.hps, &at);
-      }
+    Halftone(p.hps, box, c.dark, (s.hilite || !enabled) ? c.face : c.field);
   }
   RECTL text_rect = {p.rect.xLeft + kBox + kTextGap, p.rect.yBottom, p.rect.xRight, p.rect.yTop};
   RECTL drawn = Text(p.hps, WindowText(hwnd), text_rect, enabled ? c.text : c.disabled,

@@ -189,6 +189,17 @@ void Sunken(HPS hps, RECTL *rect, const Colours &c) {
   Shrink(rect, 1);
 }
 
+void Halftone(HPS hps, const RECTL &rect, LONG fore, LONG back) {
+  if (rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom) return;
+  const LONG back_mix = GpiQueryBackMix(hps);
+  GpiSetPattern(hps, PATSYM_HALFTONE);
+  GpiSetBackColor(hps, Pen(back));
+  GpiSetBackMix(hps, BM_OVERPAINT);
+  Fill(hps, rect, fore);
+  GpiSetPattern(hps, PATSYM_DEFAULT);
+  GpiSetBackMix(hps, back_mix);
+}
+
 void FocusRect(HPS hps, const RECTL &r, LONG rgb) {
   if (r.xRight - r.xLeft < 2 || r.yTop - r.yBottom < 2) return;
   GpiSetColor(hps, Pen(rgb));

@@ -134,6 +134,9 @@ void Edge(HPS hps, const RECTL &rect, LONG top_left, LONG bottom_right);
 // Edges of the given width; rect shrinks by it.
 void Raised(HPS hps, RECTL *rect, const Colours &c, int width);
 void Sunken(HPS hps, RECTL *rect, const Colours &c);
+// Every other pel in fore and the others in back, a checkerboard fixed to
+// the screen so neighbouring areas join without a seam.
+void Halftone(HPS hps, const RECTL &rect, LONG fore, LONG back);
 // A dotted rectangle, every other pel, just inside rect.
 void FocusRect(HPS hps, const RECTL &rect, LONG rgb);
 // A little picture: rows from the top, one character per pel; the

@@ -115,15 +115,7 @@ SHORT Clamp(const BarState &s, LONG pos) { return SHORT(std::clamp<LONG>(pos, s.
 
 // ---- Painting --------------------------------------------------------------
 
-void Dither(HPS hps, const RECTL &r, LONG a, LONG b) {
-  Fill(hps, r, a);
-  GpiSetColor(hps, Pen(b));
-  for (LONG y = r.yBottom; y < r.yTop; ++y)
-    for (LONG x = r.xLeft + ((r.xLeft + y + 1) & 1); x < r.xRight; x += 2) {
-      POINTL at = {x, y};
-      GpiSetPel(hps, &at);
-    }
-}
+void Dither(HPS hps, const RECTL &r, LONG a, LONG b) { Halftone(hps, r, b, a); }
 
 // A solid triangle pointing back (left or up) or forward (right or down),
 // centred in box.

@@ -58,18 +58,12 @@ void PaintIcon(const Paint &p, const StaticState &s) {
   WinDrawPointer(p.hps, (p.rect.xRight - cx) / 2, (p.rect.yTop - cy) / 2, s.icon, 0);
 }
 
-// Every other pel in the colour, the rest in the background: the screen's
-// halftone.  An outline leaves the inside alone.
-void Halftone(HPS hps, const RECTL &r, LONG rgb, LONG back, bool outline) {
-  if (!outline) Fill(hps, r, back);
-  GpiSetColor(hps, Pen(rgb));
-  for (LONG y = r.yBottom; y < r.yTop; ++y)
-    for (LONG x = r.xLeft + ((r.xLeft + y) & 1); x < r.xRight; x += 2) {
-      bool edge = x == r.xLeft || x == r.xRight - 1 || y == r.yBottom || y == r.yTop - 1;
-      if (outline && !edge) continue;
-      POINTL at = {x, y};
-      GpiSetPel(hps, &at);
-    }
+// The edges of r in the screen's halftone; the inside is left alone.
+void HalftoneFrame(HPS hps, const RECTL &r, LONG rgb, LONG back) {
+  Halftone(hps, RECTL{r.xLeft, r.yBottom, r.xRight, r.yBottom + 1}, rgb, back);
+  Halftone(hps, RECTL{r.xLeft, r.yTop - 1, r.xRight, r.yTop}, rgb, back);
+  Halftone(hps, RECTL{r.xLeft, r.yBottom, r.xLeft + 1, r.yTop}, rgb, back);
+  Halftone(hps, RECTL{r.xRight - 1, r.yBottom, r.xRight, r.yTop}, rgb, back);
 }
 
 void PaintShape(const Paint &p, ULONG kind) {
@@ -77,11 +71,11 @@ void PaintShape(const Paint &p, ULONG kind) {
   switch (kind) {
     case SS_FGNDRECT: Fill(p.hps, p.rect, c.text); break;
     case SS_BKGNDRECT: Fill(p.hps, p.rect, c.back); break;
-    case SS_HALFTONERECT: Halftone(p.hps, p.rect, c.text, c.back, false); break;
+    case SS_HALFTONERECT: Halftone(p.hps, p.rect, c.text, c.back); break;
     // Frames draw their outline only, over what lies behind them.
     case SS_FGNDFRAME: Edge(p.hps, p.rect, c.text, c.text); break;
     case SS_BKGNDFRAME: Edge(p.hps, p.rect, c.back, c.back); break;
-    case SS_HALFTONEFRAME: Halftone(p.hps, p.rect, c.text, c.back, true); break;
+    case SS_HALFTONEFRAME: HalftoneFrame(p.hps, p.rect, c.text, c.back); break;
     default: Fill(p.hps, p.rect, c.back); break;
   }
 }
