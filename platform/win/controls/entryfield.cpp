@@ -88,20 +88,20 @@ void EnsureMeasured(HWND hwnd, FieldState &s) {
 
 LONG TextWidth(const FieldState &s) { return s.xs.empty() ? 0 : s.xs.back(); }
 
-// The x of the left edge of character i (or of the end) on the window.
-LONG XOf(HWND hwnd, const FieldState &s, size_t i) {
+// Where position 0 of the text stands on the window: the text scrolled by
+// its first character shown, or short text placed by its alignment.
+LONG OriginOf(HWND hwnd, const FieldState &s) {
   const RECTL area = TextArea(hwnd);
   const LONG room = area.xRight - area.xLeft, width = TextWidth(s);
-  if (width <= room) {
-    // Short text stands by its alignment.
-    const ULONG style = StyleOf(hwnd);
-    LONG offset = 0;
-    if (style & ES_RIGHT) offset = room - width;
-    else if (style & ES_CENTER) offset = (room - width) / 2;
-    return area.xLeft + offset + s.xs[i];
-  }
-  return area.xLeft + s.xs[i] - s.xs[std::min(s.first, s.text.size())];
+  if (width > room) return area.xLeft - s.xs[std::min(s.first, s.text.size())];
+  const ULONG style = StyleOf(hwnd);
+  if (style & ES_RIGHT) return area.xLeft + room - width;
+  if (style & ES_CENTER) return area.xLeft + (room - width) / 2;
+  return area.xLeft;
 }
+
+// The x of the left edge of character i (or of the end) on the window.
+LONG XOf(HWND hwnd, const FieldState &s, size_t i) { return OriginOf(hwnd, s) + s.xs[i]; }
 
 // Scrolls so the cursor shows, and no room is wasted at the right.
 void EnsureVisible(HWND hwnd, FieldState &s) {
@@ -119,17 +119,23 @@ void EnsureVisible(HWND hwnd, FieldState &s) {
   while (s.first > 0 && s.xs[n] - s.xs[s.first - 1] < room && s.xs[s.cursor] - s.xs[s.first - 1] < room) --s.first;
 }
 
-// The position nearest to x; beyond the edges the one past the edge, so a
-// drag there scrolls.
+// The position nearest to x; beyond an edge the one past it, so a drag
+// there scrolls a character at a time.
 size_t PositionAt(HWND hwnd, FieldState &s, LONG x) {
   EnsureMeasured(hwnd, s);
   const RECTL area = TextArea(hwnd);
+  const LONG origin = OriginOf(hwnd, s);
   const size_t n = s.text.size();
   if (x < area.xLeft && s.first > 0) return s.first - 1;
+  if (x >= area.xRight) {
+    size_t shown = s.first;
+    while (shown < n && origin + s.xs[shown + 1] <= area.xRight) ++shown;
+    if (shown < n) return shown + 1;
+  }
   size_t best = 0;
   LONG best_distance = -1;
   for (size_t i = 0; i <= n; ++i) {
-    LONG distance = std::abs(XOf(hwnd, s, i) - x);
+    LONG distance = std::abs(origin + s.xs[i] - x);
     if (best_distance < 0 || distance < best_distance) {
       best = i;
       best_distance = distance;
@@ -141,9 +147,10 @@ size_t PositionAt(HWND hwnd, FieldState &s, LONG x) {
 // The character under x (for a double click).
 size_t CharacterAt(HWND hwnd, FieldState &s, LONG x) {
   EnsureMeasured(hwnd, s);
+  const LONG origin = OriginOf(hwnd, s);
   const size_t n = s.text.size();
   for (size_t i = 0; i < n; ++i)
-    if (x < XOf(hwnd, s, i + 1)) return i;
+    if (x < origin + s.xs[i + 1]) return i;
   return n ? n - 1 : 0;
 }
 
@@ -435,8 +442,9 @@ void PaintField(HWND hwnd, FieldState &s) {
   const size_t n = s.text.size();
   const size_t first = TextWidth(s) <= area.xRight - area.xLeft ? 0 : std::min(s.first, n);
   // Characters that start beyond the area are not drawn.
+  const LONG origin = OriginOf(hwnd, s);
   size_t last = first;
-  while (last < n && XOf(hwnd, s, last) < area.xRight) ++last;
+  while (last < n && origin + s.xs[last] < area.xRight) ++last;
   const LONG ink = enabled ? c.text : c.disabled;
   const size_t sel_from = std::clamp(s.sel_min(), first, last), sel_to = std::clamp(s.sel_max(), first, last);
   if (focus && sel_to > sel_from) {

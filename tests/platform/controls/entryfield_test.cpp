@@ -362,6 +362,46 @@ TEST_F(EntryField, DisabledFieldTakesNoInputAndShowsGreyText) {
   EXPECT_EQ(black, 0);
 }
 
+TEST_F(EntryField, CursorBlinksWhileFocusedAndShowsAgainOnTyping) {
+  HWND field = Holding("");
+  Pump();
+  auto caret = [&] { return PlatTestQueryWindowPelRGB(field, 0, 10) == 0; };
+  EXPECT_TRUE(caret());
+  const LONG rate = WinQuerySysValue(HWND_DESKTOP, SV_CURSORRATE);
+  PlatTestClockAdvanceMs(rate);
+  Pump();
+  EXPECT_FALSE(caret());
+  PlatTestClockAdvanceMs(rate);
+  Pump();
+  EXPECT_TRUE(caret());
+  PlatTestClockAdvanceMs(rate);
+  Pump();
+  ASSERT_FALSE(caret());
+  Press(Key::End);  // any key shows it at once
+  EXPECT_TRUE(caret());
+  Focus(dialog);
+  EXPECT_FALSE(caret());
+  PlatTestClockAdvanceMs(rate * 3);
+  Pump();
+  EXPECT_FALSE(caret()) << "no cursor without the focus";
+}
+
+TEST_F(EntryField, DragBeyondTheEdgeScrolls) {
+  HWND field = Control(WC_ENTRYFIELD, "", ES_AUTOSCROLL, 20, 200, 60, 20, kId);
+  WinSetWindowText(field, "abcdefghijklmnopqrstuvwxyz");
+  Focus(field);
+  Down(field, 2, 10);
+  for (int i = 0; i < 40; ++i) Move(field, 80, 10);
+  Up(field, 80, 10);
+  EXPECT_EQ(Selection(field), std::make_pair(0, 26));
+  EXPECT_GT(SHORT1FROMMR(WinSendMsg(field, EM_QUERYFIRSTCHAR, MPVOID, MPVOID)), 10);
+  Down(field, 30, 10, plat::display::ModShift);
+  for (int i = 0; i < 40; ++i) Move(field, -20, 10);
+  Up(field, -20, 10);
+  EXPECT_EQ(Selection(field), std::make_pair(0, 0));
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(field, EM_QUERYFIRSTCHAR, MPVOID, MPVOID)), 0);
+}
+
 TEST_F(EntryField, AnswersTheDialogManager) {
   HWND field = Field();
   EXPECT_EQ(LONGFROMMR(WinSendMsg(field, WM_QUERYDLGCODE, MPVOID, MPVOID)), DLGC_ENTRYFIELD);
