@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "os2plat.h"
+#include "plat/winctl.h"
 #include "plat/wintest.h"
 
 namespace {

@@ -10,6 +10,5 @@
 #include "plat/dosmsg.h"
 #include "plat/prf.h"
 #include "plat/gpi.h"
-#include "plat/winctl.h"
 
 #endif

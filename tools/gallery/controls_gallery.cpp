@@ -10,6 +10,7 @@
 #include <string>
 
 #include "os2plat.h"
+#include "plat/winctl.h"
 #include "plat/wintest.h"
 
 namespace {
