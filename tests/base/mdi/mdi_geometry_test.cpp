@@ -169,3 +169,56 @@ TEST_F(MdiTest, DocumentOutsideADesktopIsMadeWhereItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_creates = 0, g_users = 0;
+
+MRESULT EXPENTRY DesktopSubclass(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CREATE) ++g_creates;
+  if (msg == WM_USER) ++g_users;
+  return MDIDEFDESKTOPPROC(hwnd, msg, mp1, mp2);
+}
+
+using mditest::MdiTest;
+
+TEST_F(MdiTest, SubclassProcedureNeverSeesTheClientsCreationButWhatFollows) {
+  g_creates = g_users = 0;
+  ULONG flags = mditest::kDesktopFlags;
+  frame = MDICREATESTDDESKTOP(DesktopSubclass, &flags, nullptr, 0, &client);
+  ASSERT_NE(frame, NULLHANDLE);
+  ASSERT_NE(Desktop(), nullptr);  // the framework's own WM_CREATE ran
+  EXPECT_EQ(g_creates, 0);
+  ASSERT_TRUE(WinPostMsg(client, WM_USER, 0, 0));
+  Pump();
+  EXPECT_EQ(g_users, 1);
+  // Documents get FCF_NOBYTEALIGN added and their subclass procedure too.
+  ULONG doc_flags = mditest::kDocumentFlags;
+  HWND doc_client = NULLHANDLE;
+  HWND doc = MDICREATESTDDOCUMENT(client, mditest::DocumentSubclass, &doc_flags, nullptr, 0, &doc_client);
+  ASSERT_NE(doc, NULLHANDLE);
+  EXPECT_FALSE(WinIsWindowVisible(doc));  // invisible until the application shows it
+  Desktop()->hwndActive = doc_client;
+  WinSendMsg(client, WM_COMMAND, MPFROMSHORT(512), 0);
+  ASSERT_EQ(mditest::Commands().size(), 1u);
+  EXPECT_EQ(mditest::Commands()[0].first, doc_client);
+}
+
+}  // namespace
+
+namespace {
+
+using mditest::MdiTest;
+
+TEST_F(MdiTest, DocumentWithoutAValidParentIsNotMade) {
+  ULONG flags = mditest::kDocumentFlags;
+  HWND doc_client = HWND(1234);
+  EXPECT_EQ(MDICREATESTDDOCUMENT(HWND(0x7777), nullptr, &flags, nullptr, 0, &doc_client), NULLHANDLE);
+  EXPECT_EQ(doc_client, NULLHANDLE);
+  EXPECT_EQ(MDICASCADEDOCUMENTS(HWND(0x7777)), 0u);
+  MDIMOVEDOCUMENTWINDOWS(HWND(0x7777), 5);  // no children: nothing to do
+  MDIFREEDESKTOP(nullptr);
+  MDIFREEDOCUMENT(nullptr);
+}
+
+}  // namespace
