@@ -177,6 +177,16 @@ void MDIMOVEDOCUMENTWINDOWS(HWND hwndDesktop, LONG dy) {
        child = WinQueryWindow(child, QW_NEXT)) {
     PMDIDOCUMENT doc = DocumentOfFrame(child);
     if (!doc) continue;
+    SWP now = {};
+    WinQueryWindowPos(child, &now);
+    if (now.fl & SWP_MINIMIZE) {
+      // An icon stays in the row along the bottom edge, where moving it with
+      // the top edge could take it out of sight; the place it is restored to
+      // keeps its distance from the top like the other documents.
+      const SHORT y = SHORT(WinQueryWindowUShort(child, QWS_YRESTORE));
+      WinSetWindowUShort(child, QWS_YRESTORE, USHORT(SHORT(y + dy)));
+      continue;
+    }
     doc->swp.y += dy;
     list[filled++] = doc->swp;
   }

@@ -211,3 +211,38 @@ TEST_F(MdiTest, PicturesOfThreeDocumentsBeforeAndAfterCascading) {
 }
 
 }  // namespace
+
+namespace {
+
+using mditest::MdiTest;
+
+TEST_F(MdiTest, MinimisedDocumentsStayIconsInSightWhenTheDesktopChangesHeight) {
+  MakeDesktop(640, 400);
+  HWND normal = Document(), icon = Document();
+  ASSERT_TRUE(WinSetWindowPos(icon, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
+  Pump();
+  const SWP at = PosOf(icon);
+  const LONG from_top = FromTop(normal);
+  const LONG restored_from_top = 400 - (SHORT(WinQueryWindowUShort(icon, QWS_YRESTORE)) +
+                                        SHORT(WinQueryWindowUShort(icon, QWS_CYRESTORE)));
+  ASSERT_EQ(restored_from_top, Desktop()->yStep);
+  for (LONG change : {-80, 50, 60}) {
+    SCOPED_TRACE(change);
+    SWP f = PosOf(frame);
+    ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, f.x, f.y, f.cx, f.cy + change, SWP_SIZE));
+    Pump();
+    SWP now = PosOf(icon);
+    EXPECT_TRUE(now.fl & SWP_MINIMIZE);
+    EXPECT_EQ(now.x, at.x);
+    EXPECT_EQ(now.y, at.y);  // the icon row stays along the bottom edge
+    EXPECT_EQ(FromTop(normal), from_top);
+  }
+  // Restored, the document is back at its own place from the top.
+  ASSERT_TRUE(WinSetWindowPos(icon, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE));
+  Pump();
+  EXPECT_FALSE(PosOf(icon).fl & SWP_MINIMIZE);
+  EXPECT_EQ(FromTop(icon), restored_from_top);
+  EXPECT_EQ(FromTop(normal), from_top);
+}
+
+}  // namespace
