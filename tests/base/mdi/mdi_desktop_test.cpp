@@ -246,3 +246,34 @@ TEST_F(MdiTest, MinimisedDocumentsStayIconsInSightWhenTheDesktopChangesHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+using mditest::MdiTest;
+
+TEST_F(MdiTest, MaximisingOrRestoringADocumentGivesItTheFocus) {
+  MakeDesktop(640, 400);
+  ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, frame));
+  HWND first_client = NULLHANDLE, second_client = NULLHANDLE;
+  HWND first = Document(&first_client);
+  HWND second = Document(&second_client);
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, second));
+  Pump();
+  ASSERT_EQ(Desktop()->hwndActive, second_client);
+  struct Step {
+    HWND doc;
+    ULONG fl;
+    HWND active;
+  } steps[] = {{first, SWP_MAXIMIZE, first_client}, {second, SWP_MINIMIZE, first_client},
+               {second, SWP_RESTORE, second_client}};
+  for (const Step &s : steps) {
+    SCOPED_TRACE(s.fl);
+    ASSERT_TRUE(WinSetWindowPos(s.doc, NULLHANDLE, 0, 0, 0, 0, s.fl));
+    Pump();
+    EXPECT_EQ(Desktop()->hwndActive, s.active);
+    EXPECT_TRUE(WinIsChild(WinQueryFocus(HWND_DESKTOP), WinQueryWindow(s.active, QW_PARENT)) ||
+                WinQueryFocus(HWND_DESKTOP) == WinQueryWindow(s.active, QW_PARENT));
+  }
+}
+
+}  // namespace
