@@ -9,5 +9,6 @@
 #include "b2base/ps.h"
 #include "b2base/io.h"
 #include "b2base/wnd.h"
+#include "b2base/mdi.h"
 
 #endif

@@ -79,11 +79,12 @@ bool Contains(const Window &window, const POINTL &point) {
          point.y < window.y + window.cy;
 }
 
-// The topmost visible child of parent under point (parent coordinates).
+// The topmost visible child of parent under point (parent coordinates);
+// transparent windows let the point through.
 std::shared_ptr<Window> ChildAtLocked(const Window &parent, const POINTL &point) {
   for (HWND hwnd : parent.children) {
     std::shared_ptr<Window> child = LookupWindow(hwnd);
-    if (child && (child->style & WS_VISIBLE) && Contains(*child, point)) return child;
+    if (child && (child->style & WS_VISIBLE) && !child->transparent && Contains(*child, point)) return child;
   }
   return nullptr;
 }

@@ -69,7 +69,7 @@ Target TargetLocked(const Window &window, bool clip_children) {
     for (HWND hwnd : parent->children) {
       if (hwnd == node->hwnd) break;  // siblings above come first
       std::shared_ptr<Window> sibling = LookupWindow(hwnd);
-      if (sibling && (sibling->style & WS_VISIBLE))
+      if (sibling && (sibling->style & WS_VISIBLE) && !sibling->transparent)
         t.visible.Subtract(OffsetRect(RECTL{sibling->x, sibling->y, sibling->x + sibling->cx, sibling->y + sibling->cy}, px, py));
     }
     t.visible.Intersect(OffsetRect(WindowRectOf(*parent), px, py));
@@ -81,7 +81,7 @@ Target TargetLocked(const Window &window, bool clip_children) {
   if (clip_children) {
     for (HWND hwnd : window.children) {
       std::shared_ptr<Window> child = LookupWindow(hwnd);
-      if (child && (child->style & WS_VISIBLE))
+      if (child && (child->style & WS_VISIBLE) && !child->transparent)
         t.visible.Subtract(RECTL{child->x, child->y, child->x + child->cx, child->y + child->cy});
     }
   }

@@ -8,7 +8,7 @@
 
 #include "core/handle_table.h"
 #include "plat/testclock.h"
-#include "win/controls/ctl_lists.h"
+#include "win/controls/ctl_common.h"
 #include "win/display_glue.h"
 #include "win/trace.h"
 
@@ -141,8 +141,8 @@ HAB APIENTRY WinInitialize(ULONG) {
   block->tid = CurrentThreadId();
   t_state.hab = AnchorBlocks().insert(block);
   if (t_state.hab) g_anchor_blocks.fetch_add(1);
-  // The layer's own window classes.
-  controls::RegisterListClasses();
+  // The standard controls are there for every program from the start.
+  if (t_state.hab) ctl::RegisterStandardClasses(t_state.hab);
   return t_state.hab;
 }
 

@@ -66,6 +66,9 @@ struct Window {
   HWND last_focus = 0;        // top-level windows: the focus they give back
   bool update_off = false;    // hidden by WinEnableWindowUpdate(FALSE)
   std::map<ULONG, std::string> pres_params;  // WinSetPresParam: attribute -> bytes
+  // Drawn over what lies behind it and never hit by the mouse (a group
+  // box): it clips neither its siblings below nor its parent.
+  bool transparent = false;
 };
 
 std::mutex &TreeMutex();
@@ -87,5 +90,8 @@ void UnlinkChild(Window &parent, HWND child);
 
 // Window classes.
 std::shared_ptr<const WindowClass> FindClass(const char *name);
+
+// Marks a window as transparent (see Window::transparent).
+void SetTransparent(HWND hwnd, bool transparent);
 
 }  // namespace plat::win

@@ -30,6 +30,13 @@ ULONG StyleOf(const Window &window) {
 
 }  // namespace
 
+void SetTransparent(HWND hwnd, bool transparent) {
+  std::shared_ptr<Window> window = LookupWindow(hwnd);
+  if (!window || IsRoot(hwnd)) return;
+  std::lock_guard<std::mutex> lock(TreeMutex());
+  window->transparent = transparent;
+}
+
 // The default procedure's part: the text kept in the record.
 MRESULT SetWindowParams(HWND hwnd, const WNDPARAMS *params) {
   std::shared_ptr<Window> window = LookupWindow(hwnd);

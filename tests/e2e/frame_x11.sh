@@ -14,57 +14,11 @@ build=${1:?usage: frame_x11.sh BUILD_DIR}
 probe=$build/bin/frameprobe
 xdelete=$build/bin/xdelete
 out=$build/e2e/frame_x11
-for tool in Xvfb xdotool xprop; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "frame_x11: $tool is not installed (scripts/deps.sh installs it); nothing tested"
-    exit 0
-  fi
-done
+name=frame_x11
+source "$(dirname "$0")/lib/x11_session.sh"
+need_tools Xvfb xdotool xprop
 [ -x "$probe" ] && [ -x "$xdelete" ] || { echo "frame_x11: build frameprobe and xdelete first"; exit 1; }
-
-rm -rf "$out"
-mkdir -p "$out"
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "frame_x11: FAIL: $*"
-  for log in "$out"/*.log; do
-    [ -f "$log" ] && { echo "--- $log"; cat "$log"; }
-  done
-  exit 1
-}
-
-# Waits (generously: a loaded machine is slow) until the file holds a line
-# matching the pattern.
-wait_for() {
-  local file=$1 pattern=$2
-  for _ in $(seq 1 300); do
-    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$out/xvfb.log" &
-pids+=($!)
-for _ in $(seq 1 300); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$scratch/display")"
-export PLAT_DISPLAY=x11
-unset PLAT_TEST
-export XDG_CONFIG_HOME=$scratch/config PLAT_RUNTIME_DIR=$scratch/run
-mkdir -p "$XDG_CONFIG_HOME" "$PLAT_RUNTIME_DIR"
-chmod 700 "$PLAT_RUNTIME_DIR"
+start_x_session
 
 title="Tarvo Frame $$"
 "$probe" "$title" "$out/frame.png" >"$out/probe.log" 2>&1 &

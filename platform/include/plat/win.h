@@ -570,7 +570,8 @@ PLAT_API BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
 PLAT_API BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
 /* The topmost visible child of hwnd under the point (hwnd's coordinates),
  * its topmost visible descendant there with fChildren, hwnd itself when no
- * child is there, NULLHANDLE when the point is outside hwnd. */
+ * child is there, NULLHANDLE when the point is outside hwnd.  Group boxes
+ * and frames (static controls) let the point through. */
 PLAT_API HWND APIENTRY WinWindowFromPoint(HWND hwnd, const POINTL *pptl, BOOL fChildren);
 /* The place a new main window should take: three quarters of the screen
  * across and up, cascaded one title bar down and right per call (eight

@@ -237,4 +237,133 @@
 #define PP_USER 0x8000L
 #endif
 
+/* ======================================================================
+ * The standard controls: classes, messages and notifications.
+ *
+ * A control is made with WinCreateWindow by its class (WC_STATIC, ...);
+ * the classes are registered by WinInitialize.  Notifications go to the
+ * control's owner: WM_CONTROL (sent) with mp1 = MPFROM2SHORT(id, code) and
+ * mp2 = the control; a push button posts WM_COMMAND with mp1 = its id and
+ * mp2 = MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE when the mouse pressed it).
+ * Window word 0 (QWL_USER) of a control is left to the application.
+ *
+ * Message numbers: 0x0100-0x013F static, button, entry field and scroll
+ * bar; 0x0140-0x017F list box, combination box and multi-line editor;
+ * 0x0180-0x01FF menus and frame controls.
+ * ====================================================================== */
+
+#define WC_BUTTON ((PCSZ) "#3")
+#define WC_STATIC ((PCSZ) "#5")
+#define WC_ENTRYFIELD ((PCSZ) "#6")
+#define WC_SCROLLBAR ((PCSZ) "#8")
+
+#ifndef CMDSRC_PUSHBUTTON
+#define CMDSRC_PUSHBUTTON 1
+#endif
+
+/* WM_QUERYDLGCODE: what a control is to the dialog manager. */
+#define DLGC_ENTRYFIELD 0x0001U  /* an entry field: takes typed characters */
+#define DLGC_BUTTON 0x0002U      /* any button: takes Space */
+#define DLGC_RADIOBUTTON 0x0004U
+#define DLGC_STATIC 0x0008U      /* never takes the focus */
+#define DLGC_DEFAULT 0x0010U     /* the push button Enter presses now */
+#define DLGC_PUSHBUTTON 0x0020U
+#define DLGC_CHECKBOX 0x0040U
+#define DLGC_SCROLLBAR 0x0080U
+#define DLGC_MENU 0x0100U
+#define DLGC_TABONCLICK 0x0200U  /* a click moves the focus on as Tab does */
+#define DLGC_MLE 0x0400U
+
+/* WM_MATCHMNEMONIC (mp1 the character): TRUE when the control's "~"
+ * letter is that character, in either case. */
+
+/* ----- Static controls ------------------------------------------------- */
+/* SS_TEXT draws its text with the DT_ flags of its style (DT_MNEMONIC
+ * underlines the letter after "~"; DT_WORDBREAK breaks lines).  SS_ICON
+ * shows a pointer: the one of SM_SETHANDLE, or, for a text "#id", the
+ * program's pointer resource id. */
+#define SM_SETHANDLE 0x0100   /* mp1 HPOINTER: the previous one */
+#define SM_QUERYHANDLE 0x0101
+
+/* ----- Buttons --------------------------------------------------------- */
+/* Check states: 0 unchecked, 1 checked, 2 indeterminate (3-state only). */
+#define BM_CLICK 0x0110          /* as a click by the mouse, mp1 ignored */
+#define BM_QUERYCHECKINDEX 0x0111 /* the index of the checked radio button of the group, -1 none */
+#define BM_QUERYHILITE 0x0112
+#define BM_SETHILITE 0x0113      /* mp1 fHilite: the previous state */
+#define BM_QUERYCHECK 0x0114
+#define BM_SETCHECK 0x0115       /* mp1 the state: the previous state */
+#define BM_SETDEFAULT 0x0116     /* mp1 fDefault: TRUE */
+
+#define BN_CLICKED 1
+#define BN_DBLCLICKED 2
+
+/* ----- Entry fields ---------------------------------------------------- */
+/* Positions are character offsets 0..length.  The text never holds more
+ * than the text limit (32 unless set): longer text given to it is cut.
+ * With ES_MARGIN the field draws a border around the rectangle it is
+ * given: its window grows by 3 pels on every side when it is made, moved
+ * or sized. */
+#define EM_QUERYCHANGED 0x0120   /* TRUE when the text changed since the last EM_QUERYCHANGED */
+#define EM_QUERYSEL 0x0121       /* MRFROM2SHORT(first, last) of the selection */
+#define EM_SETSEL 0x0122         /* mp1 MPFROM2SHORT(anchor, cursor); TRUE */
+#define EM_SETTEXTLIMIT 0x0123   /* mp1 the limit, 0..32767; TRUE */
+#define EM_CUT 0x0124            /* the selection to the clipboard and away; TRUE when done */
+#define EM_COPY 0x0125
+#define EM_CLEAR 0x0126          /* the selection away */
+#define EM_PASTE 0x0127          /* the clipboard text for the selection */
+#define EM_QUERYFIRSTCHAR 0x0128 /* the first character shown */
+#define EM_SETFIRSTCHAR 0x0129   /* mp1 offset: TRUE */
+#define EM_QUERYREADONLY 0x012A
+#define EM_SETREADONLY 0x012B    /* mp1 fReadOnly: the previous state */
+#define EM_QUERYTEXTLIMIT 0x012C
+
+#define EN_CHANGE 0x0001   /* the text changed (by typing or by the program) */
+#define EN_SETFOCUS 0x0002
+#define EN_KILLFOCUS 0x0003
+#define EN_SCROLL 0x0004   /* the text scrolled sideways */
+#define EN_OVERFLOW 0x0005 /* typed or pasted text did not fit the limit */
+
+/* Control data of WinCreateWindow(WC_ENTRYFIELD). */
+typedef struct _ENTRYFDATA {
+  USHORT cb;
+  USHORT cchEditLimit;
+  USHORT ichMinSel;
+  USHORT ichMaxSel;
+} ENTRYFDATA, *PENTRYFDATA;
+
+/* ----- Scroll bars ----------------------------------------------------- */
+/* The owner hears of the user's commands by WM_HSCROLL (SBS_HORZ) or
+ * WM_VSCROLL (SBS_VERT): mp1 the id, mp2 MPFROM2SHORT(position, command).
+ * The bar moves its slider only when told (SBM_SETPOS), except while the
+ * user drags it. */
+#define SBM_SETSCROLLBAR 0x0130 /* mp1 position, mp2 MPFROM2SHORT(first, last): TRUE */
+#define SBM_SETPOS 0x0131       /* mp1 position, kept within the range: TRUE */
+#define SBM_QUERYPOS 0x0132
+#define SBM_QUERYRANGE 0x0133   /* MRFROM2SHORT(first, last) */
+#define SBM_SETTHUMBSIZE 0x0134 /* mp1 MPFROM2SHORT(visible, total): TRUE */
+
+#define SB_LINEUP 1
+#define SB_LINELEFT 1
+#define SB_LINEDOWN 2
+#define SB_LINERIGHT 2
+#define SB_PAGEUP 3
+#define SB_PAGELEFT 3
+#define SB_PAGEDOWN 4
+#define SB_PAGERIGHT 4
+#define SB_SLIDERTRACK 5    /* the slider is being dragged to the position */
+#define SB_SLIDERPOSITION 6 /* the slider was let go at the position */
+#define SB_ENDSCROLL 7      /* the mouse button or key was released */
+
+/* Control data of WinCreateWindow(WC_SCROLLBAR). */
+typedef struct _SBCDATA {
+  USHORT cb;
+  USHORT sHilite;
+  SHORT posFirst;
+  SHORT posLast;
+  SHORT posThumb;
+  SHORT cVisible;
+  SHORT cTotal;
+} SBCDATA, *PSBCDATA;
+
 #endif

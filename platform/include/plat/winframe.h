@@ -335,68 +335,6 @@ PLAT_API ULONG APIENTRY WinQuerySwitchEntry(HSWITCH hsw, PSWCNTRL pswctl);
 /* The entry of window hwnd (pid 0: this process), NULLHANDLE when none. */
 PLAT_API HSWITCH APIENTRY WinQuerySwitchHandle(HWND hwnd, PID pid);
 
-/* ----- Keys ---------------------------------------------------------------
- * WM_CHAR flags and virtual keys; the windowing input code defines the same
- * values. */
-#ifndef KC_CHAR
-#define KC_CHAR 0x0001
-#define KC_VIRTUALKEY 0x0002
-#define KC_SCANCODE 0x0004
-#define KC_SHIFT 0x0008
-#define KC_CTRL 0x0010
-#define KC_ALT 0x0020
-#define KC_KEYUP 0x0040
-#define KC_PREVDOWN 0x0080
-#define KC_LONEKEY 0x0100
-#define KC_DEADKEY 0x0200
-#define KC_COMPOSITE 0x0400
-#define KC_INVALIDCOMP 0x0800
-#define KC_INVALIDCHAR 0x1000
-
-#define VK_BUTTON1 0x01
-#define VK_BUTTON2 0x02
-#define VK_BUTTON3 0x03
-#define VK_BREAK 0x04
-#define VK_BACKSPACE 0x05
-#define VK_TAB 0x06
-#define VK_BACKTAB 0x07
-#define VK_NEWLINE 0x08
-#define VK_SHIFT 0x09
-#define VK_CTRL 0x0A
-#define VK_ALT 0x0B
-#define VK_ALTGRAF 0x0C
-#define VK_PAUSE 0x0D
-#define VK_CAPSLOCK 0x0E
-#define VK_ESC 0x0F
-#define VK_SPACE 0x10
-#define VK_PAGEUP 0x11
-#define VK_PAGEDOWN 0x12
-#define VK_END 0x13
-#define VK_HOME 0x14
-#define VK_LEFT 0x15
-#define VK_UP 0x16
-#define VK_RIGHT 0x17
-#define VK_DOWN 0x18
-#define VK_PRINTSCRN 0x19
-#define VK_INSERT 0x1A
-#define VK_DELETE 0x1B
-#define VK_SCRLLOCK 0x1C
-#define VK_NUMLOCK 0x1D
-#define VK_ENTER 0x1E
-#define VK_F1 0x20
-#define VK_F2 0x21
-#define VK_F3 0x22
-#define VK_F4 0x23
-#define VK_F5 0x24
-#define VK_F6 0x25
-#define VK_F7 0x26
-#define VK_F8 0x27
-#define VK_F9 0x28
-#define VK_F10 0x29
-#define VK_F11 0x2A
-#define VK_F12 0x2B
-#endif
-
 PLAT_EXTERN_C_END
 
 #endif

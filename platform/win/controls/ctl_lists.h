@@ -51,9 +51,6 @@
 
 namespace plat::win::controls {
 
-// Registers WC_LISTBOX, WC_COMBOBOX and WC_MLE (WinInitialize calls it).
-void RegisterListClasses();
-
 MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -6,15 +6,18 @@
 
 #include "display/display.h"
 #include "gpi/window_ps.h"
+#include "win/controls/ctl_common.h"
 #include "win/controls/ctl_lists.h"
 
 namespace plat::win::controls {
 
-void RegisterListClasses() {
-  WinRegisterClass(NULLHANDLE, WC_LISTBOX, ListBoxProc, 0, kWindowBytes);
-  WinRegisterClass(NULLHANDLE, WC_COMBOBOX, ComboBoxProc, 0, kWindowBytes);
-  WinRegisterClass(NULLHANDLE, WC_MLE, MleProc, 0, kWindowBytes);
-}
+namespace {
+// Among the standard classes that WinInitialize registers.
+static_assert(kWindowBytes == ctl::kWindowData && kStateWord == ctl::kStateWord, "the standard controls' window data");
+[[maybe_unused]] const bool kRegistered = ctl::AddStandardClass(WC_LISTBOX, ListBoxProc) &&
+                                          ctl::AddStandardClass(WC_COMBOBOX, ComboBoxProc) &&
+                                          ctl::AddStandardClass(WC_MLE, MleProc);
+}  // namespace
 
 void EndState(HWND hwnd, StateBase &state) {
   state.destroyed = true;
