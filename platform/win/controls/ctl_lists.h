@@ -12,43 +12,6 @@
 #include "os2plat.h"
 #include "plat/winlist.h"
 
-// The entry-field messages the combination box answers for its entry line.
-// The entry-field control defines them publicly; until then these values
-// stand in (the public ones win when both are there).
-#ifndef EM_QUERYCHANGED
-#define EM_QUERYCHANGED 0x0120
-#endif
-#ifndef EM_QUERYSEL
-#define EM_QUERYSEL 0x0121
-#endif
-#ifndef EM_SETSEL
-#define EM_SETSEL 0x0122
-#endif
-#ifndef EM_SETTEXTLIMIT
-#define EM_SETTEXTLIMIT 0x0123
-#endif
-#ifndef EM_CUT
-#define EM_CUT 0x0124
-#endif
-#ifndef EM_COPY
-#define EM_COPY 0x0125
-#endif
-#ifndef EM_CLEAR
-#define EM_CLEAR 0x0126
-#endif
-#ifndef EM_PASTE
-#define EM_PASTE 0x0127
-#endif
-#ifndef EM_QUERYREADONLY
-#define EM_QUERYREADONLY 0x012A
-#endif
-#ifndef EM_SETREADONLY
-#define EM_SETREADONLY 0x012B
-#endif
-#ifndef EM_QUERYTEXTLIMIT
-#define EM_QUERYTEXTLIMIT 0x012C
-#endif
-
 namespace plat::win::controls {
 
 MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
