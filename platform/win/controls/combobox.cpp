@@ -430,6 +430,10 @@ MRESULT Create(HWND hwnd, const CREATESTRUCT *create) {
     delete cb;
     return MRFROMLONG(TRUE);  // the children go with the window
   }
+  if (cb->style & WS_DISABLED) {
+    for (HWND part : {cb->list, cb->entry})
+      if (part) WinEnableWindow(part, FALSE);
+  }
   if (cb->entry) {
     WinSendMsg(cb->entry, EM_QUERYCHANGED, nullptr, nullptr);  // the creation text is no change
   } else {
@@ -480,7 +484,8 @@ MRESULT Handle(ComboBox &state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_ENABLE:
       if (!LONGFROMMP(mp1)) ShowList(*cb, false);
-      if (cb->entry) WinEnableWindow(cb->entry, LONGFROMMP(mp1) ? TRUE : FALSE);
+      for (HWND part : {cb->list, cb->entry})
+        if (part) WinEnableWindow(part, LONGFROMMP(mp1) ? TRUE : FALSE);
       WinInvalidateRect(hwnd, nullptr, TRUE);
       return nullptr;
     case WM_SHOW:

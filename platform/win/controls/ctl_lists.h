@@ -150,38 +150,34 @@ void DrawArrow(HPS hps, const RECTL &r, Arrow dir, LONG rgb);
 // Text from its baseline at x; nothing for an empty text.
 void DrawText(HPS hps, LONG x, LONG baseline, const char *text, size_t length, LONG rgb);
 
-// ----- A scroll bar inside a control ---------------------------------------
+// ----- Scroll bars ------------------------------------------------------------
 
-// Drawn and hit-tested by the control that holds it.  Positions run from 0
-// to total - visible.
-class InnerScrollBar {
+// A WC_SCROLLBAR child of a control, owned by it, kept in step with what the
+// control shows.  The control counts in its own units (rows, lines, pels);
+// the bar's 16-bit range is scaled when they run beyond it.
+class ChildScrollBar {
  public:
-  enum Part { kNone, kLineBack, kLineForward, kPageBack, kPageForward, kThumb };
+  static constexpr USHORT kVertId = 0x7FF1;
+  static constexpr USHORT kHorzId = 0x7FF2;
 
-  void Place(const RECTL &rect, bool vertical);
-  void SetRange(LONG total, LONG visible, LONG pos);
+  bool Create(HWND control, bool vertical);
+  HWND Window() const { return hwnd_; }
+  // Places the bar in the control (an empty rectangle hides it).
+  void Place(const RECTL &rect);
   const RECTL &Rect() const { return rect_; }
   bool Shown() const { return !RectEmpty(rect_); }
-  bool Active() const { return total_ > visible_; }
-  LONG MaxPos() const { return total_ > visible_ ? total_ - visible_ : 0; }
-  LONG Pos() const { return pos_; }
-  Part HitTest(LONG x, LONG y) const;
-  void Paint(HPS hps, const Colors &c, bool enabled) const;
-  // Dragging the thumb: where the pointer took it, and the position for
-  // the pointer's place now.
-  void BeginDrag(LONG x, LONG y);
-  LONG DragPos(LONG x, LONG y) const;
+  // Positions run from 0 to total - visible; only changes reach the bar.
+  void Set(LONG total, LONG visible, LONG pos);
+  // The position a WM_VSCROLL / WM_HSCROLL of the bar asks for (mp2), a
+  // line and a page being so many units; -1 for a command that moves
+  // nothing.
+  LONG Target(MPARAM mp2, LONG line, LONG page) const;
 
  private:
-  RECTL BackArrow() const;
-  RECTL ForwardArrow() const;
-  RECTL Thumb() const;
-  LONG Along(LONG x, LONG y) const;  // distance from the back end of the track
-
+  HWND hwnd_ = NULLHANDLE;
   RECTL rect_{0, 0, 0, 0};
-  bool vertical_ = true;
-  LONG total_ = 0, visible_ = 1, pos_ = 0;
-  LONG drag_along_ = 0, drag_pos_ = 0;
+  LONG total_ = -1, visible_ = -1, pos_ = -1;
+  LONG scale_ = 1;
 };
 
 // ----- Keys and the clipboard ------------------------------------------------
