@@ -381,8 +381,7 @@ void Paint(ComboBox &cb) {
   RECTL update;
   HPS hps = WinBeginPaint(cb.hwnd, NULLHANDLE, &update);
   if (!hps) return;
-  PreparePaint(hps, cb.font);
-  Colors c = QueryColors(cb.hwnd);
+  Colors c = PreparePaint(cb.hwnd, hps, cb.font);
   bool enabled = IsEnabled(cb.hwnd);
   RECTL row = RowRect(cb), text = TextRect(cb);
   if (cb.entry) FillBox(hps, text, c.field);  // round the entry field

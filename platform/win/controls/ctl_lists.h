@@ -110,7 +110,8 @@ class TextMeasure {
 
 // ----- Colours and drawing --------------------------------------------------
 
-// RGB values of a control's colours, from the system colours.
+// RGB values of a control's colours: those of the standard controls
+// (ctl_common.h), with the presentation parameters applied.
 struct Colors {
   LONG field;          // background of entry areas
   LONG text;
@@ -118,14 +119,12 @@ struct Colors {
   LONG hilite_back;
   LONG hilite_text;
   LONG light, middle, dark, frame;  // 3-D edges and buttons
-  LONG scroll_trough;
 };
-// The system colours, with PP_BACKGROUNDCOLOR / PP_FOREGROUNDCOLOR set on
-// the control itself (not inherited) taking the place of field and text.
-Colors QueryColors(HWND hwnd);
+// Reads the colours while the space is still in index mode.
+Colors QueryColors(HWND hwnd, HPS hps);
 
-// Puts the space into RGB mode and selects the control's font.
-void PreparePaint(HPS hps, const ControlFont &font);
+// The colours, then the space in RGB mode with the control's font.
+Colors PreparePaint(HWND hwnd, HPS hps, const ControlFont &font);
 
 inline bool RectEmpty(const RECTL &r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
 inline bool InRect(const RECTL &r, LONG x, LONG y) {

@@ -525,7 +525,11 @@ void PaintRow(ListBox &lb, HPS hps, const Colors &c, bool enabled, LONG index) {
     HWND owner = WinQueryWindow(lb.hwnd, QW_OWNER);
     if (owner)
       drawn = WinSendMsg(owner, WM_DRAWITEM, MPFROMSHORT(WinQueryWindowUShort(lb.hwnd, QWS_ID)), &oi) != nullptr;
-    if (drawn) PreparePaint(hps, lb.font);  // the owner may have changed the space
+    if (drawn) {
+      // The owner may have changed the space.
+      GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+      SelectControlFont(hps, lb.font);
+    }
   }
   if (!drawn) {
     LONG back = on ? (enabled ? c.hilite_back : c.dark) : c.field;
@@ -541,8 +545,7 @@ void Paint(ListBox &lb) {
   RECTL update;
   HPS hps = WinBeginPaint(lb.hwnd, NULLHANDLE, &update);
   if (!hps) return;
-  PreparePaint(hps, lb.font);
-  Colors c = QueryColors(lb.hwnd);
+  Colors c = PreparePaint(lb.hwnd, hps, lb.font);
   bool enabled = IsEnabled(lb.hwnd);
   UpdateBars(lb);
   FillBox(hps, lb.area, c.field);

@@ -127,42 +127,34 @@ LONG TextMeasure::QuickWidth(std::string_view text) const {
 
 namespace {
 
-LONG Sys(LONG index) { return WinQuerySysColor(HWND_DESKTOP, index, 0); }
-
 // In RGB mode the space reads 0 as its background colour, so black goes
 // by its own name.
 void SetRgb(HPS hps, LONG rgb) { GpiSetColor(hps, rgb == 0 ? CLR_BLACK : rgb); }
 
-bool OwnColour(HWND hwnd, ULONG id, LONG *rgb) {
-  ULONG found = 0;
-  LONG value = 0;
-  if (WinQueryPresParam(hwnd, id, 0, &found, sizeof value, &value, QPF_NOINHERIT) != sizeof value) return false;
-  *rgb = value & 0xFFFFFF;
-  return true;
-}
-
 }  // namespace
 
-Colors QueryColors(HWND hwnd) {
+Colors QueryColors(HWND hwnd, HPS hps) {
+  // The colours every standard control uses, presentation parameters and
+  // all, so the list controls match the entry fields and buttons.
+  ctl::Colours shared = ctl::ColoursOf(hwnd, hps, SYSCLR_WINDOWTEXT);
   Colors c;
-  c.field = Sys(SYSCLR_ENTRYFIELD);
-  c.text = Sys(SYSCLR_WINDOWTEXT);
-  c.disabled_text = Sys(SYSCLR_DISABLEDTEXT);
-  c.hilite_back = Sys(SYSCLR_HILITEBACKGROUND);
-  c.hilite_text = Sys(SYSCLR_HILITEFOREGROUND);
-  c.light = Sys(SYSCLR_BUTTONLIGHT);
-  c.middle = Sys(SYSCLR_BUTTONMIDDLE);
-  c.dark = Sys(SYSCLR_BUTTONDARK);
-  c.frame = Sys(SYSCLR_WINDOWFRAME);
-  c.scroll_trough = Sys(SYSCLR_SCROLLBAR);
-  OwnColour(hwnd, PP_BACKGROUNDCOLOR, &c.field);
-  OwnColour(hwnd, PP_FOREGROUNDCOLOR, &c.text);
+  c.field = shared.field;
+  c.text = shared.text;
+  c.disabled_text = shared.disabled;
+  c.hilite_back = shared.hilite_back;
+  c.hilite_text = shared.hilite_text;
+  c.light = shared.light;
+  c.middle = shared.face;
+  c.dark = shared.dark;
+  c.frame = shared.frame;
   return c;
 }
 
-void PreparePaint(HPS hps, const ControlFont &font) {
+Colors PreparePaint(HWND hwnd, HPS hps, const ControlFont &font) {
+  Colors c = QueryColors(hwnd, hps);
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   SelectControlFont(hps, font);
+  return c;
 }
 
 RECTL Inset(const RECTL &r, LONG by) {

@@ -468,8 +468,7 @@ void Paint(Mle &m) {
   RECTL update;
   HPS hps = WinBeginPaint(m.hwnd, NULLHANDLE, &update);
   if (!hps) return;
-  PreparePaint(hps, m.font);
-  Colors c = QueryColors(m.hwnd);
+  Colors c = PreparePaint(m.hwnd, hps, m.font);
   bool enabled = IsEnabled(m.hwnd);
   UpdateBars(m);
   FillBox(hps, m.area, c.field);
