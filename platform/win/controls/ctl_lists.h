@@ -167,10 +167,10 @@ class ChildScrollBar {
   bool Shown() const { return !RectEmpty(rect_); }
   // Positions run from 0 to total - visible; only changes reach the bar.
   void Set(LONG total, LONG visible, LONG pos);
-  // The position a WM_VSCROLL / WM_HSCROLL of the bar asks for (mp2), a
-  // line and a page being so many units; -1 for a command that moves
-  // nothing.
-  LONG Target(MPARAM mp2, LONG line, LONG page) const;
+  // The position a WM_VSCROLL / WM_HSCROLL of the bar asks for (mp2) from
+  // the position now, a line and a page being so many units; -1 for a
+  // command that moves nothing.
+  LONG Target(MPARAM mp2, LONG pos, LONG line, LONG page) const;
 
  private:
   HWND hwnd_ = NULLHANDLE;

@@ -98,10 +98,9 @@ void Layout(ListBox &lb) {
   UpdateBars(lb);
 }
 
-void Invalidate(ListBox &lb) {
-  UpdateBars(lb);
-  WinInvalidateRect(lb.hwnd, nullptr, FALSE);
-}
+// The scroll bars catch up when the box paints, so a run of insertions
+// does not set them once an item.
+void Invalidate(ListBox &lb) { WinInvalidateRect(lb.hwnd, nullptr, FALSE); }
 
 RECTL RowRect(const ListBox &lb, LONG index) {
   LONG row_top = lb.area.yTop - (index - lb.top) * lb.item_height;
@@ -217,12 +216,12 @@ void SetXOffset(ListBox &lb, LONG x) {
 // WM_VSCROLL and WM_HSCROLL from the box's scroll bars.
 void Scrolled(ListBox &lb, bool vertical, MPARAM mp2) {
   if (vertical) {
-    LONG top = lb.vbar.Target(mp2, 1, PageRows(lb));
+    LONG top = lb.vbar.Target(mp2, lb.top, 1, PageRows(lb));
     if (top >= 0) SetTop(lb, top, true);
     return;
   }
   LONG line = std::max<LONG>(1, lb.measure.Metrics().lAveCharWidth);
-  LONG x = lb.hbar.Target(mp2, line, std::max<LONG>(1, lb.area.xRight - lb.area.xLeft - line));
+  LONG x = lb.hbar.Target(mp2, lb.x_offset, line, std::max<LONG>(1, lb.area.xRight - lb.area.xLeft - line));
   if (x >= 0) SetXOffset(lb, x);
 }
 

@@ -296,13 +296,13 @@ void ChildScrollBar::Set(LONG total, LONG visible, LONG pos) {
   WinSendMsg(hwnd_, SBM_SETTHUMBSIZE, MPFROM2SHORT(std::max<LONG>(1, visible / scale_), total / scale_), nullptr);
 }
 
-LONG ChildScrollBar::Target(MPARAM mp2, LONG line, LONG page) const {
+LONG ChildScrollBar::Target(MPARAM mp2, LONG pos, LONG line, LONG page) const {
   LONG slider = static_cast<SHORT>(SHORT1FROMMP(mp2));
   switch (SHORT2FROMMP(mp2)) {
-    case SB_LINEUP: return std::max<LONG>(0, pos_ - line);
-    case SB_LINEDOWN: return pos_ + line;
-    case SB_PAGEUP: return std::max<LONG>(0, pos_ - page);
-    case SB_PAGEDOWN: return pos_ + page;
+    case SB_LINEUP: return std::max<LONG>(0, pos - line);
+    case SB_LINEDOWN: return pos + line;
+    case SB_PAGEUP: return std::max<LONG>(0, pos - page);
+    case SB_PAGEDOWN: return pos + page;
     case SB_SLIDERTRACK:
     case SB_SLIDERPOSITION: return std::max<LONG>(0, slider) * scale_;
     default: return -1;

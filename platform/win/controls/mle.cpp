@@ -72,10 +72,8 @@ void Layout(Mle &m) {
   UpdateBars(m);
 }
 
-void Invalidate(Mle &m) {
-  UpdateBars(m);
-  WinInvalidateRect(m.hwnd, nullptr, FALSE);
-}
+// The scroll bars catch up when the editor paints.
+void Invalidate(Mle &m) { WinInvalidateRect(m.hwnd, nullptr, FALSE); }
 
 LONG MaxTop(Mle &m) { return std::max<LONG>(0, m.text.LineCount() - Rows(m)); }
 
@@ -419,12 +417,12 @@ void MouseMove(Mle &m, LONG x, LONG y) {
 // WM_VSCROLL and WM_HSCROLL from the editor's scroll bars.
 void Scrolled(Mle &m, bool vertical, MPARAM mp2) {
   if (vertical) {
-    LONG top = m.vbar.Target(mp2, 1, std::max<LONG>(1, Rows(m) - 1));
+    LONG top = m.vbar.Target(mp2, m.top, 1, std::max<LONG>(1, Rows(m) - 1));
     if (top >= 0) SetTop(m, top, true);
     return;
   }
   LONG line = std::max<LONG>(1, m.measure.Metrics().lAveCharWidth);
-  LONG x = m.hbar.Target(mp2, line, std::max<LONG>(1, TextWidth(m) - line));
+  LONG x = m.hbar.Target(mp2, m.x_offset, line, std::max<LONG>(1, TextWidth(m) - line));
   if (x >= 0) SetXOffset(m, x, true);
 }
 

@@ -330,6 +330,7 @@ TEST_F(ListBox, ScrollBarScrollsAndTellsTheOwner) {
   EXPECT_GT(Top(list), 1);
   // Dragging the slider to the bottom shows the last items.
   Send(list, LM_SETTOPINDEX, MPFROMSHORT(0));
+  Pump();  // the bar shows it
   Press(list, bar_x, r.yTop - 2 - 16 - 3);
   MoveTo(list, bar_x, 2 + 16 + 1);
   Release(list, bar_x, 2 + 16 + 1);
