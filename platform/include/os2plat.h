@@ -5,6 +5,7 @@
 #include "plat/types.h"
 #include "plat/errors.h"
 #include "plat/win.h"
+#include "plat/winlist.h"
 #include "plat/dos.h"
 #include "plat/dosipc.h"
 #include "plat/dosmsg.h"
