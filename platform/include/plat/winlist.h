@@ -23,9 +23,10 @@
  * a choice, Escape, Enter or the loss of the focus.  Moving or sizing the
  * box keeps working in whole rectangles, so WinQueryWindowPos reports the
  * entry line alone while the list is closed.  LM_ messages go to the list;
- * EM_ messages and the window text to the entry line.  Choosing an item
- * puts its text into the entry line, then sends CBN_LBSELECT and
- * CBN_EFCHANGE.
+ * EM_ messages and the window text to the entry line, which in a drop-down
+ * or simple box is an entry field child (CBID_EDIT) that takes the focus
+ * given to the box.  Choosing an item puts its text into the entry line,
+ * then sends CBN_LBSELECT and CBN_EFCHANGE.
  *
  * Multi-line editor.  Positions (IPT) count characters from 0; a line end
  * counts as one character.  Text crosses the editor in the import/export

@@ -9,13 +9,15 @@
 // are read as changes of the whole rectangle (WM_ADJUSTWINDOWPOS), so a
 // dialog or a layout places the box as if it were always its full size.
 //
-// The entry line is drawn by the box itself (EntryLine); it answers the
-// EM_ messages and the window text.
+// The entry line of a drop-down or simple box is a WC_ENTRYFIELD child
+// (CBID_EDIT), owned by the box: it takes the focus the box is given, the
+// EM_ messages and the window text, and the keys it does not use come back
+// to the box.  A drop-down list has no entry field; the box shows the
+// chosen text itself.
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "win/controls/combo_line.h"
 #include "win/controls/ctl_lists.h"
 
 namespace plat::win::controls {
@@ -24,11 +26,19 @@ namespace {
 constexpr LONG kEdge = 2;      // the sunken edge round the entry line
 constexpr LONG kLinePad = 1;   // between the edge and the text, above and below
 
+constexpr size_t kDefaultLimit = 32;  // as an entry field's
+constexpr size_t kMaxLimit = 32767;
+
 struct ComboBox : StateBase {
   HWND hwnd = NULLHANDLE;
   HWND list = NULLHANDLE;
+  HWND entry = NULLHANDLE;  // none in a drop-down list
   ULONG style = 0;
-  EntryLine line;
+  // A drop-down list's text, its limit and change flag.
+  std::string text;
+  size_t limit = kDefaultLimit;
+  bool changed = false;
+  bool quiet = false;  // the box itself sets the entry field's text
   ControlFont font;
   TextMeasure measure;
   LONG full_x = 0, full_y = 0, full_cx = 0, full_cy = 0;  // the whole rectangle, parent coordinates
@@ -37,7 +47,6 @@ struct ComboBox : StateBase {
   HWND restore_behind = NULLHANDLE;  // the sibling above the box before it dropped its list
   bool focused = false;
   bool hilite = false;
-  bool selecting = false;  // dragging a selection in the entry line
 };
 
 bool Simple(const ComboBox &cb) { return (cb.style & CBS_SIMPLE) != 0; }
@@ -85,7 +94,13 @@ RECTL TextRect(const ComboBox &cb) {
   return inner;
 }
 
-void PlaceList(ComboBox &cb) {
+void PlaceParts(ComboBox &cb) {
+  if (cb.entry) {
+    // A pel of the field's own colour between the edge and the text.
+    RECTL text = Inset(TextRect(cb), 1);
+    WinSetWindowPos(cb.entry, NULLHANDLE, text.xLeft, text.yBottom, text.xRight - text.xLeft, text.yTop - text.yBottom,
+                    SWP_MOVE | SWP_SIZE);
+  }
   if (!cb.list) return;
   RECTL all = WindowRect(cb.hwnd);
   LONG cy = std::max<LONG>(0, cb.full_cy - cb.entry_cy);
@@ -145,12 +160,12 @@ void ShowList(ComboBox &cb, bool show) {
     cb.restore_behind = above ? above : HWND_TOP;
     cb.dropped = true;
     Reshape(cb, SWP_ZORDER, HWND_TOP);
-    PlaceList(cb);
+    PlaceParts(cb);
     LONG selected = ListSelection(cb);
     if (selected != LIT_NONE) ToList(cb, LM_SELECTITEM, MPFROMSHORT(selected), MPFROMLONG(TRUE));  // into view
   } else {
     cb.dropped = false;
-    PlaceList(cb);
+    PlaceParts(cb);
     HWND behind = cb.restore_behind;
     if (behind != HWND_TOP && (!WinIsWindow(NULLHANDLE, behind) ||
                                WinQueryWindow(behind, QW_PARENT) != WinQueryWindow(cb.hwnd, QW_PARENT)))
@@ -160,105 +175,75 @@ void ShowList(ComboBox &cb, bool show) {
   WinInvalidateRect(cb.hwnd, nullptr, FALSE);
 }
 
-// The entry line shows the chosen item.
-void ListSelected(ComboBox &cb) {
-  LONG selected = ListSelection(cb);
-  if (selected != LIT_NONE) {
-    char text[EntryLine::kMaxLimit + 1];
-    ToList(cb, LM_QUERYITEMTEXT, MPFROM2SHORT(selected, sizeof text), text);
-    cb.line.SetText(text);
-    if (!ListOnly(cb)) cb.line.SetSel(0, static_cast<LONG>(cb.line.Text().size()));
+// ----- The entry line -----------------------------------------------------------
+//
+// The few things the box does with its entry line, whether that is an entry
+// field or the text a drop-down list shows.
+
+std::string EntryText(const ComboBox &cb) {
+  if (!cb.entry) return cb.text;
+  char buffer[kMaxLimit + 1];
+  LONG n = WinQueryWindowText(cb.entry, sizeof buffer, buffer);
+  return std::string(buffer, size_t(std::max<LONG>(n, 0)));
+}
+
+// Text the box puts there itself (a chosen item): selected in an entry
+// field, its change notice left to the caller.
+void SetEntryText(ComboBox &cb, const std::string &text) {
+  if (!cb.entry) {
+    cb.text = text.substr(0, std::min(text.size(), cb.limit));
+    cb.changed = true;
     InvalidateRow(cb);
+    return;
   }
-  NotifyOwner(cb.hwnd, CBN_LBSELECT);
-  if (selected != LIT_NONE) NotifyOwner(cb.hwnd, CBN_EFCHANGE);
+  cb.quiet = true;
+  WinSetWindowText(cb.entry, text.c_str());
+  cb.quiet = false;
+  LONG n = static_cast<LONG>(EntryText(cb).size());
+  WinSendMsg(cb.entry, EM_SETSEL, MPFROM2SHORT(0, n), nullptr);
 }
 
-// Up and Down choose the item before or after the chosen one (the one the
-// entry line names when none is chosen).
-void Step(ComboBox &cb, LONG delta) {
-  LONG count = ListCount(cb);
-  if (count == 0) return;
-  LONG selected = ListSelection(cb);
-  if (selected == LIT_NONE)
-    selected = static_cast<SHORT>(SHORT1FROMMR(ToList(cb, LM_SEARCHSTRING, MPFROM2SHORT(0, LIT_FIRST),
-                                                      const_cast<char *>(cb.line.Text().c_str()))));
-  LONG next = selected < 0 ? 0 : std::clamp<LONG>(selected + delta, 0, count - 1);
-  if (next != selected) ToList(cb, LM_SELECTITEM, MPFROMSHORT(next), MPFROMLONG(TRUE));
-}
+bool IsEntryMessage(ULONG msg) { return msg >= EM_QUERYCHANGED && msg <= EM_QUERYTEXTLIMIT; }
 
-// ----- The entry line ---------------------------------------------------------
-
-void LineChanged(ComboBox &cb) {
-  InvalidateRow(cb);
-  NotifyOwner(cb.hwnd, CBN_EFCHANGE);
-}
-
-MRESULT EntryMessage(ComboBox &cb, ULONG msg, MPARAM mp1) {
-  EntryLine &line = cb.line;
-  switch (msg) {
-    case EM_SETTEXTLIMIT: line.SetLimit(SHORT1FROMMP(mp1)); InvalidateRow(cb); return MRFROMLONG(TRUE);
-    case EM_QUERYCHANGED: return MRFROMLONG(line.TakeChanged() ? TRUE : FALSE);
-    case EM_SETSEL:
-      line.SetSel(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-      InvalidateRow(cb);
-      return MRFROMLONG(TRUE);
-    case EM_QUERYSEL: return MRFROM2SHORT(line.SelMin(), line.SelMax());
-    case EM_COPY: return MRFROMLONG(line.Copy() ? TRUE : FALSE);
-    case EM_CUT:
-      if (!line.Cut()) return MRFROMLONG(FALSE);
-      LineChanged(cb);
-      return MRFROMLONG(TRUE);
-    case EM_PASTE:
-      if (ListOnly(cb) || !line.Paste()) return MRFROMLONG(FALSE);
-      LineChanged(cb);
-      return MRFROMLONG(TRUE);
-    case EM_CLEAR:
-      if (!line.Clear()) return MRFROMLONG(FALSE);
-      LineChanged(cb);
-      return MRFROMLONG(TRUE);
-    case EM_SETREADONLY: {
-      bool was = line.ReadOnly();
-      line.SetReadOnly(LONGFROMMP(mp1) != 0);
-      return MRFROMLONG(was ? TRUE : FALSE);
-    }
-    case EM_QUERYREADONLY: return MRFROMLONG(line.ReadOnly() ? TRUE : FALSE);
-    case EM_QUERYTEXTLIMIT: return MRFROMLONG(line.Limit());
-    default: return nullptr;
-  }
-}
-
-bool IsEntryMessage(ULONG msg) {
+// EM_ messages: the entry field's; a drop-down list knows its text, its
+// limit and its change flag, and nothing can be edited in it.
+MRESULT EntryMessage(ComboBox &cb, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (cb.entry) return WinSendMsg(cb.entry, msg, mp1, mp2);
   switch (msg) {
     case EM_SETTEXTLIMIT:
-    case EM_QUERYCHANGED:
-    case EM_SETSEL:
-    case EM_QUERYSEL:
-    case EM_COPY:
-    case EM_CUT:
-    case EM_PASTE:
-    case EM_CLEAR:
-    case EM_SETREADONLY:
-    case EM_QUERYREADONLY:
-    case EM_QUERYTEXTLIMIT: return true;
-    default: return false;
+      cb.limit = std::min<size_t>(SHORT1FROMMP(mp1), kMaxLimit);
+      if (cb.text.size() > cb.limit) SetEntryText(cb, cb.text);
+      return MRFROMLONG(TRUE);
+    case EM_QUERYTEXTLIMIT: return MRFROMLONG(cb.limit);
+    case EM_QUERYCHANGED: {
+      bool was = cb.changed;
+      cb.changed = false;
+      return MRFROMLONG(was ? TRUE : FALSE);
+    }
+    case EM_QUERYSEL: return MRFROM2SHORT(0, 0);
+    case EM_SETSEL: return MRFROMLONG(TRUE);
+    case EM_QUERYREADONLY: return MRFROMLONG(TRUE);
+    default: return MRFROMLONG(FALSE);
   }
 }
 
 MRESULT SetParams(ComboBox &cb, const WNDPARAMS *params) {
   if (!params) return MRFROMLONG(FALSE);
-  if (params->fsStatus & WPM_TEXT) {
-    std::string text;
-    if (params->pszText) text.assign(params->pszText, strnlen(params->pszText, params->cchText));
-    cb.line.SetText(text);
-    LineChanged(cb);
+  if (!(params->fsStatus & WPM_TEXT)) return MRFROMLONG(TRUE);
+  std::string text;
+  if (params->pszText) text.assign(params->pszText, strnlen(params->pszText, params->cchText));
+  if (cb.entry) {
+    WinSetWindowText(cb.entry, text.c_str());  // its EN_CHANGE becomes CBN_EFCHANGE
+  } else {
+    SetEntryText(cb, text);
+    NotifyOwner(cb.hwnd, CBN_EFCHANGE);
   }
   return MRFROMLONG(TRUE);
 }
 
 MRESULT QueryParams(const ComboBox &cb, WNDPARAMS *params) {
   if (!params) return MRFROMLONG(FALSE);
-  const std::string &text = cb.line.Text();
+  const std::string text = EntryText(cb);
   if (params->fsStatus & WPM_TEXT) {
     ULONG copied = 0;
     if (params->pszText && params->cchText > 0) {
@@ -275,8 +260,39 @@ MRESULT QueryParams(const ComboBox &cb, WNDPARAMS *params) {
   return MRFROMLONG(TRUE);
 }
 
-// ----- Keys and the mouse -------------------------------------------------------
+// ----- Choosing ---------------------------------------------------------------------
 
+// The entry line shows the chosen item.
+void ListSelected(ComboBox &cb) {
+  LONG selected = ListSelection(cb);
+  if (selected != LIT_NONE) {
+    char text[kMaxLimit + 1];
+    ToList(cb, LM_QUERYITEMTEXT, MPFROM2SHORT(selected, sizeof text), text);
+    SetEntryText(cb, text);
+  }
+  NotifyOwner(cb.hwnd, CBN_LBSELECT);
+  if (selected != LIT_NONE) NotifyOwner(cb.hwnd, CBN_EFCHANGE);
+}
+
+// Up and Down choose the item before or after the chosen one (the one the
+// entry line names when none is chosen).
+void Step(ComboBox &cb, LONG delta) {
+  LONG count = ListCount(cb);
+  if (count == 0) return;
+  LONG selected = ListSelection(cb);
+  if (selected == LIT_NONE) {
+    std::string text = EntryText(cb);
+    selected = static_cast<SHORT>(
+        SHORT1FROMMR(ToList(cb, LM_SEARCHSTRING, MPFROM2SHORT(0, LIT_FIRST), const_cast<char *>(text.c_str()))));
+  }
+  LONG next = selected < 0 ? 0 : std::clamp<LONG>(selected + delta, 0, count - 1);
+  if (next != selected) ToList(cb, LM_SELECTITEM, MPFROMSHORT(next), MPFROMLONG(TRUE));
+}
+
+// ----- Keys, the focus and the mouse ---------------------------------------------------
+
+// Keys reach the box itself in a drop-down list, and from its entry field
+// those that the field does not use.
 bool HandleKey(ComboBox &cb, const Key &key, MPARAM mp1, MPARAM mp2) {
   if (key.up()) return false;
   const USHORT vk = key.vk;
@@ -300,56 +316,50 @@ bool HandleKey(ComboBox &cb, const Key &key, MPARAM mp1, MPARAM mp2) {
     case VK_DOWN: Step(cb, 1); return true;
     case VK_PAGEUP:
     case VK_PAGEDOWN:
-      if (!(cb.dropped || Simple(cb) || ListOnly(cb))) return false;
-      ToList(cb, WM_CHAR, mp1, mp2);
-      return true;
     case VK_HOME:
     case VK_END:
-      if (!ListOnly(cb)) break;
+      if (!(cb.dropped || Simple(cb) || ListOnly(cb))) return false;
       ToList(cb, WM_CHAR, mp1, mp2);
       return true;
     default: break;
   }
-  if (ListOnly(cb)) {
-    if (!key.typed()) return false;
+  if (ListOnly(cb) && key.typed()) {
     ToList(cb, WM_CHAR, mp1, mp2);  // the list's type-ahead
     return true;
   }
-  bool used = false;
-  if (cb.line.Key(key, &used)) {
-    LineChanged(cb);
-  } else if (used) {
-    InvalidateRow(cb);
-  }
-  return used;
+  return false;
 }
 
-void ButtonDown(ComboBox &cb, LONG x, LONG y, USHORT flags) {
-  if (!cb.focused) WinSetFocus(HWND_DESKTOP, cb.hwnd);
-  if (!InRect(RowRect(cb), x, y)) return;
-  if (!Simple(cb) && (ListOnly(cb) || InRect(ButtonRect(cb), x, y))) {
-    ShowList(cb, !cb.dropped);
+bool HoldsFocus(const ComboBox &cb, HWND focus) { return focus && (focus == cb.hwnd || WinIsChild(focus, cb.hwnd)); }
+
+// WM_FOCUSCHANGE, of the box or passed up from its entry field: the list
+// closes when the focus goes out of the box.
+void FocusChange(ComboBox &cb, HWND other, bool gaining) {
+  bool focused = gaining || HoldsFocus(cb, other);
+  if (focused == cb.focused) return;
+  cb.focused = focused;
+  if (!focused) ShowList(cb, false);
+  InvalidateRow(cb);
+}
+
+void TakeFocus(ComboBox &cb) {
+  if (!HoldsFocus(cb, WinQueryFocus(HWND_DESKTOP))) WinSetFocus(HWND_DESKTOP, cb.hwnd);
+}
+
+// A press on the box itself: the button, or anywhere on a drop-down list's
+// line, shows or hides the list.
+void ButtonDown(ComboBox &cb, LONG x, LONG y) {
+  TakeFocus(cb);
+  if (cb.destroyed || !InRect(RowRect(cb), x, y)) return;
+  if (!Simple(cb) && (ListOnly(cb) || InRect(ButtonRect(cb), x, y))) ShowList(cb, !cb.dropped);
+}
+
+void PartNotice(ComboBox &cb, USHORT id, USHORT code) {
+  if (id == CBID_EDIT) {
+    if (code == EN_CHANGE && !cb.quiet) NotifyOwner(cb.hwnd, CBN_EFCHANGE);
+    if (code == EN_SCROLL) NotifyOwner(cb.hwnd, CBN_EFSCROLL);
     return;
   }
-  cb.line.Click(cb.measure, x - TextRect(cb).xLeft, (flags & KC_SHIFT) != 0);
-  cb.selecting = true;
-  WinSetCapture(HWND_DESKTOP, cb.hwnd);
-  InvalidateRow(cb);
-}
-
-void MouseMove(ComboBox &cb, LONG x) {
-  if (!cb.selecting) return;
-  cb.line.Click(cb.measure, x - TextRect(cb).xLeft, true);
-  InvalidateRow(cb);
-}
-
-void ButtonUp(ComboBox &cb) {
-  if (!cb.selecting) return;
-  cb.selecting = false;
-  WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-}
-
-void ListNotice(ComboBox &cb, USHORT code) {
   switch (code) {
     case LN_SELECT: ListSelected(cb); return;
     case LN_ENTER:
@@ -358,7 +368,7 @@ void ListNotice(ComboBox &cb, USHORT code) {
       return;
     case LN_SCROLL: NotifyOwner(cb.hwnd, CBN_LBSCROLL); return;
     case kLnPicked:
-      if (!cb.focused) WinSetFocus(HWND_DESKTOP, cb.hwnd);
+      TakeFocus(cb);
       ShowList(cb, false);
       return;
     default: return;
@@ -371,21 +381,18 @@ void Paint(ComboBox &cb) {
   RECTL update;
   HPS hps = WinBeginPaint(cb.hwnd, NULLHANDLE, &update);
   if (!hps) return;
-  PreparePaint(hps, cb.font);
-  Colors c = QueryColors(cb.hwnd);
+  Colors c = PreparePaint(cb.hwnd, hps, cb.font);
   bool enabled = IsEnabled(cb.hwnd);
   RECTL row = RowRect(cb), text = TextRect(cb);
-  if (ListOnly(cb)) {
+  if (cb.entry) FillBox(hps, text, c.field);  // round the entry field
+  if (!cb.entry) {
     // The chosen text, highlighted while the box has the focus.
     bool marked = cb.focused && !cb.dropped;
     FillBox(hps, text, marked ? c.hilite_back : c.field);
     LONG height = cb.measure.LineHeight();
     LONG baseline = text.yBottom + (text.yTop - text.yBottom - height) / 2 + height - cb.measure.Ascender();
     LONG fore = !enabled ? c.disabled_text : marked ? c.hilite_text : c.text;
-    const std::string &s = cb.line.Text();
-    DrawText(hps, text.xLeft + 2, baseline, s.data(), s.size(), fore);
-  } else {
-    cb.line.Paint(hps, text, cb.measure, c, cb.focused, enabled);
+    DrawText(hps, text.xLeft + 1, baseline, cb.text.data(), cb.text.size(), fore);
   }
   DrawSunkenEdge(hps, row, c);
   if (!Simple(cb)) {
@@ -410,24 +417,36 @@ MRESULT Create(HWND hwnd, const CREATESTRUCT *create) {
   if (!(cb->style & (CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST))) cb->style |= CBS_DROPDOWN;
   WinSetWindowPtr(hwnd, kStateWord, cb);
   SetFontFromWindow(*cb);
+  PCSZ text = create && create->pszText ? create->pszText : "";
   cb->list = WinCreateWindow(hwnd, WC_LISTBOX, "", kComboListStyle | LS_NOADJUSTPOS | (Simple(*cb) ? WS_VISIBLE : 0),
                              0, 0, cb->full_cx, std::max<LONG>(0, cb->full_cy - cb->entry_cy), hwnd, HWND_TOP,
                              CBID_LIST, nullptr, nullptr);
-  if (!cb->list) {
+  if (!ListOnly(*cb))
+    cb->entry = WinCreateWindow(hwnd, WC_ENTRYFIELD, text, WS_VISIBLE | ES_AUTOSCROLL, 0, 0, 0, 0, hwnd, HWND_TOP,
+                                CBID_EDIT, nullptr, nullptr);
+  if (!cb->list || (!ListOnly(*cb) && !cb->entry)) {
     WinSetWindowPtr(hwnd, kStateWord, nullptr);
     delete cb;
-    return MRFROMLONG(TRUE);
+    return MRFROMLONG(TRUE);  // the children go with the window
   }
-  if (create && create->pszText) cb->line.SetText(create->pszText);
-  cb->line.TakeChanged();
+  if (cb->style & WS_DISABLED) {
+    for (HWND part : {cb->list, cb->entry})
+      if (part) WinEnableWindow(part, FALSE);
+  }
+  if (cb->entry) {
+    WinSendMsg(cb->entry, EM_QUERYCHANGED, nullptr, nullptr);  // the creation text is no change
+  } else {
+    cb->text = std::string(text).substr(0, cb->limit);
+  }
   Reshape(*cb);
+  PlaceParts(*cb);
   return nullptr;
 }
 
 MRESULT Handle(ComboBox &state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ComboBox *cb = &state;
   if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL) return ToList(*cb, msg, mp1, mp2);
-  if (IsEntryMessage(msg)) return EntryMessage(*cb, msg, mp1);
+  if (IsEntryMessage(msg)) return EntryMessage(*cb, msg, mp1, mp2);
   switch (msg) {
     case WM_DESTROY: EndState(hwnd, state); return nullptr;
     case CBM_SHOWLIST: ShowList(*cb, LONGFROMMP(mp1) != 0); return MRFROMLONG(TRUE);
@@ -438,29 +457,34 @@ MRESULT Handle(ComboBox &state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       InvalidateRow(*cb);
       return MRFROMLONG(was ? TRUE : FALSE);
     }
-    case WM_CONTROL:
-      if (SHORT1FROMMP(mp1) == CBID_LIST && HWND(LONGFROMMP(mp2)) == cb->list) {
-        ListNotice(*cb, SHORT2FROMMP(mp1));
+    case WM_CONTROL: {
+      USHORT id = SHORT1FROMMP(mp1);
+      HWND from = HWND(LONGFROMMP(mp2));
+      if ((id == CBID_LIST && from == cb->list) || (id == CBID_EDIT && from == cb->entry && from)) {
+        PartNotice(*cb, id, SHORT2FROMMP(mp1));
         return nullptr;
       }
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
     case WM_SETWINDOWPARAMS: return SetParams(*cb, static_cast<const WNDPARAMS *>(mp1));
     case WM_QUERYWINDOWPARAMS: return QueryParams(*cb, static_cast<WNDPARAMS *>(mp1));
     case WM_ADJUSTWINDOWPOS: Adjust(*cb, static_cast<SWP *>(mp1)); return nullptr;
     case WM_SIZE:
-      PlaceList(*cb);
+      PlaceParts(*cb);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return nullptr;
     case WM_PAINT: Paint(*cb); return nullptr;
-    case WM_SETFOCUS: {
-      bool gaining = SHORT1FROMMP(mp2) != 0;
-      cb->focused = gaining;
-      if (!gaining) ShowList(*cb, false);
-      InvalidateRow(*cb);
+    case WM_SETFOCUS:
+      // The entry field takes the focus the box is given.
+      if (SHORT1FROMMP(mp2) && cb->entry && IsEnabled(cb->entry)) WinSetFocus(HWND_DESKTOP, cb->entry);
       return nullptr;
-    }
+    case WM_FOCUSCHANGE:
+      FocusChange(*cb, HWND(LONGFROMMP(mp1)), SHORT1FROMMP(mp2) != 0);
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_ENABLE:
       if (!LONGFROMMP(mp1)) ShowList(*cb, false);
+      for (HWND part : {cb->list, cb->entry})
+        if (part) WinEnableWindow(part, LONGFROMMP(mp1) ? TRUE : FALSE);
       WinInvalidateRect(hwnd, nullptr, TRUE);
       return nullptr;
     case WM_SHOW:
@@ -469,21 +493,17 @@ MRESULT Handle(ComboBox &state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PRESPARAMCHANGED:
       SetFontFromWindow(*cb);
       Reshape(*cb);
-      PlaceList(*cb);
+      PlaceParts(*cb);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return nullptr;
-    case WM_QUERYDLGCODE: return MRFROMLONG(ListOnly(*cb) ? 0 : DLGC_ENTRYFIELD);
+    case WM_QUERYDLGCODE: return MRFROMLONG(cb->entry ? DLGC_ENTRYFIELD : 0);
     case WM_CHAR:
       if (IsEnabled(hwnd) && HandleKey(*cb, DecodeKey(mp1, mp2), mp1, mp2)) return MRFROMLONG(TRUE);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
-      ButtonDown(*cb, MouseX(mp1), MouseY(mp1), MouseFlags(mp2));
+      ButtonDown(*cb, MouseX(mp1), MouseY(mp1));
       return MRFROMLONG(TRUE);
-    case WM_BUTTON1UP: ButtonUp(*cb); return MRFROMLONG(TRUE);
-    case WM_MOUSEMOVE:
-      MouseMove(*cb, MouseX(mp1));
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -12,43 +12,6 @@
 #include "os2plat.h"
 #include "plat/winlist.h"
 
-// The entry-field messages the combination box answers for its entry line.
-// The entry-field control defines them publicly; until then these values
-// stand in (the public ones win when both are there).
-#ifndef EM_QUERYCHANGED
-#define EM_QUERYCHANGED 0x0120
-#endif
-#ifndef EM_QUERYSEL
-#define EM_QUERYSEL 0x0121
-#endif
-#ifndef EM_SETSEL
-#define EM_SETSEL 0x0122
-#endif
-#ifndef EM_SETTEXTLIMIT
-#define EM_SETTEXTLIMIT 0x0123
-#endif
-#ifndef EM_CUT
-#define EM_CUT 0x0124
-#endif
-#ifndef EM_COPY
-#define EM_COPY 0x0125
-#endif
-#ifndef EM_CLEAR
-#define EM_CLEAR 0x0126
-#endif
-#ifndef EM_PASTE
-#define EM_PASTE 0x0127
-#endif
-#ifndef EM_QUERYREADONLY
-#define EM_QUERYREADONLY 0x012A
-#endif
-#ifndef EM_SETREADONLY
-#define EM_SETREADONLY 0x012B
-#endif
-#ifndef EM_QUERYTEXTLIMIT
-#define EM_QUERYTEXTLIMIT 0x012C
-#endif
-
 namespace plat::win::controls {
 
 MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -147,7 +110,8 @@ class TextMeasure {
 
 // ----- Colours and drawing --------------------------------------------------
 
-// RGB values of a control's colours, from the system colours.
+// RGB values of a control's colours: those of the standard controls
+// (ctl_common.h), with the presentation parameters applied.
 struct Colors {
   LONG field;          // background of entry areas
   LONG text;
@@ -155,14 +119,12 @@ struct Colors {
   LONG hilite_back;
   LONG hilite_text;
   LONG light, middle, dark, frame;  // 3-D edges and buttons
-  LONG scroll_trough;
 };
-// The system colours, with PP_BACKGROUNDCOLOR / PP_FOREGROUNDCOLOR set on
-// the control itself (not inherited) taking the place of field and text.
-Colors QueryColors(HWND hwnd);
+// Reads the colours while the space is still in index mode.
+Colors QueryColors(HWND hwnd, HPS hps);
 
-// Puts the space into RGB mode and selects the control's font.
-void PreparePaint(HPS hps, const ControlFont &font);
+// The colours, then the space in RGB mode with the control's font.
+Colors PreparePaint(HWND hwnd, HPS hps, const ControlFont &font);
 
 inline bool RectEmpty(const RECTL &r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
 inline bool InRect(const RECTL &r, LONG x, LONG y) {
@@ -187,38 +149,34 @@ void DrawArrow(HPS hps, const RECTL &r, Arrow dir, LONG rgb);
 // Text from its baseline at x; nothing for an empty text.
 void DrawText(HPS hps, LONG x, LONG baseline, const char *text, size_t length, LONG rgb);
 
-// ----- A scroll bar inside a control ---------------------------------------
+// ----- Scroll bars ------------------------------------------------------------
 
-// Drawn and hit-tested by the control that holds it.  Positions run from 0
-// to total - visible.
-class InnerScrollBar {
+// A WC_SCROLLBAR child of a control, owned by it, kept in step with what the
+// control shows.  The control counts in its own units (rows, lines, pels);
+// the bar's 16-bit range is scaled when they run beyond it.
+class ChildScrollBar {
  public:
-  enum Part { kNone, kLineBack, kLineForward, kPageBack, kPageForward, kThumb };
+  static constexpr USHORT kVertId = 0x7FF1;
+  static constexpr USHORT kHorzId = 0x7FF2;
 
-  void Place(const RECTL &rect, bool vertical);
-  void SetRange(LONG total, LONG visible, LONG pos);
+  bool Create(HWND control, bool vertical);
+  HWND Window() const { return hwnd_; }
+  // Places the bar in the control (an empty rectangle hides it).
+  void Place(const RECTL &rect);
   const RECTL &Rect() const { return rect_; }
   bool Shown() const { return !RectEmpty(rect_); }
-  bool Active() const { return total_ > visible_; }
-  LONG MaxPos() const { return total_ > visible_ ? total_ - visible_ : 0; }
-  LONG Pos() const { return pos_; }
-  Part HitTest(LONG x, LONG y) const;
-  void Paint(HPS hps, const Colors &c, bool enabled) const;
-  // Dragging the thumb: where the pointer took it, and the position for
-  // the pointer's place now.
-  void BeginDrag(LONG x, LONG y);
-  LONG DragPos(LONG x, LONG y) const;
+  // Positions run from 0 to total - visible; only changes reach the bar.
+  void Set(LONG total, LONG visible, LONG pos);
+  // The position a WM_VSCROLL / WM_HSCROLL of the bar asks for (mp2) from
+  // the position now, a line and a page being so many units; -1 for a
+  // command that moves nothing.
+  LONG Target(MPARAM mp2, LONG pos, LONG line, LONG page) const;
 
  private:
-  RECTL BackArrow() const;
-  RECTL ForwardArrow() const;
-  RECTL Thumb() const;
-  LONG Along(LONG x, LONG y) const;  // distance from the back end of the track
-
+  HWND hwnd_ = NULLHANDLE;
   RECTL rect_{0, 0, 0, 0};
-  bool vertical_ = true;
-  LONG total_ = 0, visible_ = 1, pos_ = 0;
-  LONG drag_along_ = 0, drag_pos_ = 0;
+  LONG total_ = -1, visible_ = -1, pos_ = -1;
+  LONG scale_ = 1;
 };
 
 // ----- Keys and the clipboard ------------------------------------------------

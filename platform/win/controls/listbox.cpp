@@ -21,7 +21,7 @@ struct Item {
   bool selected = false;  // boxes with several selections only
 };
 
-enum class Drag { None, Items, VThumb, HThumb };
+enum class Drag { None, Items };
 
 struct ListBox : StateBase {
   HWND hwnd = NULLHANDLE;
@@ -38,7 +38,7 @@ struct ListBox : StateBase {
   bool widest_known = true;
   ControlFont font;
   TextMeasure measure;
-  InnerScrollBar vbar, hbar;
+  ChildScrollBar vbar, hbar;
   RECTL area{0, 0, 0, 0};      // where the rows are
   bool focused = false;
   Drag drag = Drag::None;
@@ -73,12 +73,15 @@ LONG Widest(ListBox &lb) {
   return lb.widest;
 }
 
+LONG MaxXOffset(ListBox &lb) {
+  return std::max<LONG>(0, Widest(lb) + 2 * kTextPad - (lb.area.xRight - lb.area.xLeft));
+}
+
 void UpdateBars(ListBox &lb) {
-  lb.vbar.SetRange(Count(lb), PageRows(lb), lb.top);
+  lb.vbar.Set(Count(lb), PageRows(lb), lb.top);
   if (lb.style & LS_HORZSCROLL) {
-    LONG width = lb.area.xRight - lb.area.xLeft;
-    lb.hbar.SetRange(Widest(lb) + 2 * kTextPad, std::max<LONG>(1, width), lb.x_offset);
-    lb.x_offset = lb.hbar.Pos();
+    lb.x_offset = std::clamp<LONG>(lb.x_offset, 0, MaxXOffset(lb));
+    lb.hbar.Set(Widest(lb) + 2 * kTextPad, std::max<LONG>(1, lb.area.xRight - lb.area.xLeft), lb.x_offset);
   }
 }
 
@@ -88,17 +91,16 @@ void Layout(ListBox &lb) {
   LONG cyh = (lb.style & LS_HORZSCROLL) ? WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL) : 0;
   cxv = std::min(cxv, inner.xRight - inner.xLeft);
   cyh = std::min(cyh, inner.yTop - inner.yBottom);
-  lb.vbar.Place({inner.xRight - cxv, inner.yBottom + cyh, inner.xRight, inner.yTop}, true);
-  lb.hbar.Place({inner.xLeft, inner.yBottom, inner.xRight - cxv, inner.yBottom + cyh}, false);
+  lb.vbar.Place({inner.xRight - cxv, inner.yBottom + cyh, inner.xRight, inner.yTop});
+  lb.hbar.Place({inner.xLeft, inner.yBottom, inner.xRight - cxv, inner.yBottom + cyh});
   lb.area = {inner.xLeft, inner.yBottom + cyh, inner.xRight - cxv, inner.yTop};
   lb.top = std::clamp<LONG>(lb.top, 0, MaxTop(lb));
   UpdateBars(lb);
 }
 
-void Invalidate(ListBox &lb) {
-  UpdateBars(lb);
-  WinInvalidateRect(lb.hwnd, nullptr, FALSE);
-}
+// The scroll bars catch up when the box paints, so a run of insertions
+// does not set them once an item.
+void Invalidate(ListBox &lb) { WinInvalidateRect(lb.hwnd, nullptr, FALSE); }
 
 RECTL RowRect(const ListBox &lb, LONG index) {
   LONG row_top = lb.area.yTop - (index - lb.top) * lb.item_height;
@@ -204,30 +206,23 @@ void EnsureVisible(ListBox &lb, LONG index, bool by_user) {
 
 void SetXOffset(ListBox &lb, LONG x) {
   if (!(lb.style & LS_HORZSCROLL)) return;
-  x = std::clamp<LONG>(x, 0, lb.hbar.MaxPos());
+  x = std::clamp<LONG>(x, 0, MaxXOffset(lb));
   if (x == lb.x_offset) return;
   lb.x_offset = x;
   Invalidate(lb);
   NotifyOwner(lb.hwnd, LN_SCROLL);
 }
 
-void ScrollBy(ListBox &lb, const InnerScrollBar &bar, InnerScrollBar::Part part) {
-  bool vertical = &bar == &lb.vbar;
-  LONG line = vertical ? 1 : std::max<LONG>(1, lb.measure.Metrics().lAveCharWidth);
-  LONG page = vertical ? PageRows(lb) : std::max<LONG>(1, lb.area.xRight - lb.area.xLeft - line);
-  LONG delta = 0;
-  switch (part) {
-    case InnerScrollBar::kLineBack: delta = -line; break;
-    case InnerScrollBar::kLineForward: delta = line; break;
-    case InnerScrollBar::kPageBack: delta = -page; break;
-    case InnerScrollBar::kPageForward: delta = page; break;
-    default: return;
-  }
+// WM_VSCROLL and WM_HSCROLL from the box's scroll bars.
+void Scrolled(ListBox &lb, bool vertical, MPARAM mp2) {
   if (vertical) {
-    SetTop(lb, lb.top + delta, true);
-  } else {
-    SetXOffset(lb, lb.x_offset + delta);
+    LONG top = lb.vbar.Target(mp2, lb.top, 1, PageRows(lb));
+    if (top >= 0) SetTop(lb, top, true);
+    return;
   }
+  LONG line = std::max<LONG>(1, lb.measure.Metrics().lAveCharWidth);
+  LONG x = lb.hbar.Target(mp2, lb.x_offset, line, std::max<LONG>(1, lb.area.xRight - lb.area.xLeft - line));
+  if (x >= 0) SetXOffset(lb, x);
 }
 
 // ----- Items --------------------------------------------------------------------
@@ -466,18 +461,6 @@ void PointAt(ListBox &lb, LONG index, bool first) {
 }
 
 void ButtonDown(ListBox &lb, LONG x, LONG y, USHORT flags, bool double_click) {
-  for (InnerScrollBar *bar : {&lb.vbar, &lb.hbar}) {
-    InnerScrollBar::Part part = bar->HitTest(x, y);
-    if (part == InnerScrollBar::kNone) continue;
-    if (part == InnerScrollBar::kThumb) {
-      bar->BeginDrag(x, y);
-      lb.drag = bar == &lb.vbar ? Drag::VThumb : Drag::HThumb;
-      WinSetCapture(HWND_DESKTOP, lb.hwnd);
-    } else {
-      ScrollBy(lb, *bar, part);
-    }
-    return;
-  }
   if (!InRect(lb.area, x, y)) return;
   if (!InCombo(lb) && !lb.focused) WinSetFocus(HWND_DESKTOP, lb.hwnd);
   LONG index = IndexAt(lb, y);
@@ -496,13 +479,8 @@ void ButtonDown(ListBox &lb, LONG x, LONG y, USHORT flags, bool double_click) {
   WinSetCapture(HWND_DESKTOP, lb.hwnd);
 }
 
-void MouseMove(ListBox &lb, LONG x, LONG y) {
-  switch (lb.drag) {
-    case Drag::VThumb: SetTop(lb, lb.vbar.DragPos(x, y), true); return;
-    case Drag::HThumb: SetXOffset(lb, lb.hbar.DragPos(x, y)); return;
-    case Drag::Items: break;
-    default: return;
-  }
+void MouseMove(ListBox &lb, LONG y) {
+  if (lb.drag != Drag::Items) return;
   if (lb.items.empty()) return;
   LONG index;
   if (y >= lb.area.yTop) {
@@ -546,7 +524,11 @@ void PaintRow(ListBox &lb, HPS hps, const Colors &c, bool enabled, LONG index) {
     HWND owner = WinQueryWindow(lb.hwnd, QW_OWNER);
     if (owner)
       drawn = WinSendMsg(owner, WM_DRAWITEM, MPFROMSHORT(WinQueryWindowUShort(lb.hwnd, QWS_ID)), &oi) != nullptr;
-    if (drawn) PreparePaint(hps, lb.font);  // the owner may have changed the space
+    if (drawn) {
+      // The owner may have changed the space.
+      GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+      SelectControlFont(hps, lb.font);
+    }
   }
   if (!drawn) {
     LONG back = on ? (enabled ? c.hilite_back : c.dark) : c.field;
@@ -562,8 +544,7 @@ void Paint(ListBox &lb) {
   RECTL update;
   HPS hps = WinBeginPaint(lb.hwnd, NULLHANDLE, &update);
   if (!hps) return;
-  PreparePaint(hps, lb.font);
-  Colors c = QueryColors(lb.hwnd);
+  Colors c = PreparePaint(lb.hwnd, hps, lb.font);
   bool enabled = IsEnabled(lb.hwnd);
   UpdateBars(lb);
   FillBox(hps, lb.area, c.field);
@@ -573,8 +554,6 @@ void Paint(ListBox &lb) {
     LONG last = std::min(Count(lb) - 1, IndexAt(lb, std::max(update.yBottom, lb.area.yBottom)));
     for (LONG i = first; i <= last; ++i) PaintRow(lb, hps, c, enabled, i);
   }
-  lb.vbar.Paint(hps, c, enabled);
-  lb.hbar.Paint(hps, c, enabled);
   if (lb.hbar.Shown())
     FillBox(hps, {lb.vbar.Rect().xLeft, lb.hbar.Rect().yBottom, lb.vbar.Rect().xRight, lb.hbar.Rect().yTop}, c.middle);
   RECTL all = WindowRect(lb.hwnd);
@@ -618,6 +597,15 @@ MRESULT Create(HWND hwnd, const CREATESTRUCT *create) {
           WinSendMsg(owner, WM_MEASUREITEM, MPFROMSHORT(create ? create->id : 0), MPFROMSHORT(0)));
   }
   SetFontFromWindow(*lb);
+  if (!lb->vbar.Create(hwnd, true) || ((lb->style & LS_HORZSCROLL) && !lb->hbar.Create(hwnd, false))) {
+    WinSetWindowPtr(hwnd, kStateWord, nullptr);
+    delete lb;
+    return MRFROMLONG(TRUE);  // a bar made is destroyed with the window
+  }
+  if (lb->style & WS_DISABLED) {
+    for (HWND bar : {lb->vbar.Window(), lb->hbar.Window()})
+      if (bar) WinEnableWindow(bar, FALSE);
+  }
   Layout(*lb);
   if (create && !(lb->style & (LS_NOADJUSTPOS | kComboListStyle)))
     WinSetWindowPos(hwnd, NULLHANDLE, create->x, create->y, create->cx, create->cy, SWP_MOVE | SWP_SIZE);
@@ -722,7 +710,13 @@ MRESULT Handle(ListBox &state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: Paint(*lb); return nullptr;
     case WM_SIZE: Layout(*lb); Invalidate(*lb); return nullptr;
     case WM_ADJUSTWINDOWPOS: AdjustHeight(*lb, static_cast<SWP *>(mp1)); return nullptr;
-    case WM_ENABLE: Invalidate(*lb); return nullptr;
+    case WM_ENABLE:
+      for (HWND bar : {lb->vbar.Window(), lb->hbar.Window()})
+        if (bar) WinEnableWindow(bar, LONGFROMMP(mp1) ? TRUE : FALSE);
+      Invalidate(*lb);
+      return nullptr;
+    case WM_VSCROLL:
+    case WM_HSCROLL: Scrolled(*lb, msg == WM_VSCROLL, mp2); return nullptr;
     case WM_PRESPARAMCHANGED:
       SetFontFromWindow(*lb);
       Layout(*lb);
@@ -748,7 +742,7 @@ MRESULT Handle(ListBox &state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     case WM_BUTTON1UP: ButtonUp(*lb, MouseX(mp1), MouseY(mp1)); return MRFROMLONG(TRUE);
     case WM_MOUSEMOVE:
-      MouseMove(*lb, MouseX(mp1), MouseY(mp1));
+      MouseMove(*lb, MouseY(mp1));
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

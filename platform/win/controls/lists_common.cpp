@@ -14,9 +14,11 @@ namespace plat::win::controls {
 namespace {
 // Among the standard classes that WinInitialize registers.
 static_assert(kWindowBytes == ctl::kWindowData && kStateWord == ctl::kStateWord, "the standard controls' window data");
-[[maybe_unused]] const bool kRegistered = ctl::AddStandardClass(WC_LISTBOX, ListBoxProc) &&
-                                          ctl::AddStandardClass(WC_COMBOBOX, ComboBoxProc) &&
-                                          ctl::AddStandardClass(WC_MLE, MleProc);
+// Each paints around its parts (scroll bars, the entry field, the list),
+// which repaint on their own.
+[[maybe_unused]] const bool kRegistered = ctl::AddStandardClass(WC_LISTBOX, ListBoxProc, CS_CLIPCHILDREN) &&
+                                          ctl::AddStandardClass(WC_COMBOBOX, ComboBoxProc, CS_CLIPCHILDREN) &&
+                                          ctl::AddStandardClass(WC_MLE, MleProc, CS_CLIPCHILDREN);
 }  // namespace
 
 void EndState(HWND hwnd, StateBase &state) {
@@ -125,42 +127,34 @@ LONG TextMeasure::QuickWidth(std::string_view text) const {
 
 namespace {
 
-LONG Sys(LONG index) { return WinQuerySysColor(HWND_DESKTOP, index, 0); }
-
 // In RGB mode the space reads 0 as its background colour, so black goes
 // by its own name.
 void SetRgb(HPS hps, LONG rgb) { GpiSetColor(hps, rgb == 0 ? CLR_BLACK : rgb); }
 
-bool OwnColour(HWND hwnd, ULONG id, LONG *rgb) {
-  ULONG found = 0;
-  LONG value = 0;
-  if (WinQueryPresParam(hwnd, id, 0, &found, sizeof value, &value, QPF_NOINHERIT) != sizeof value) return false;
-  *rgb = value & 0xFFFFFF;
-  return true;
-}
-
 }  // namespace
 
-Colors QueryColors(HWND hwnd) {
+Colors QueryColors(HWND hwnd, HPS hps) {
+  // The colours every standard control uses, presentation parameters and
+  // all, so the list controls match the entry fields and buttons.
+  ctl::Colours shared = ctl::ColoursOf(hwnd, hps, SYSCLR_WINDOWTEXT);
   Colors c;
-  c.field = Sys(SYSCLR_ENTRYFIELD);
-  c.text = Sys(SYSCLR_WINDOWTEXT);
-  c.disabled_text = Sys(SYSCLR_DISABLEDTEXT);
-  c.hilite_back = Sys(SYSCLR_HILITEBACKGROUND);
-  c.hilite_text = Sys(SYSCLR_HILITEFOREGROUND);
-  c.light = Sys(SYSCLR_BUTTONLIGHT);
-  c.middle = Sys(SYSCLR_BUTTONMIDDLE);
-  c.dark = Sys(SYSCLR_BUTTONDARK);
-  c.frame = Sys(SYSCLR_WINDOWFRAME);
-  c.scroll_trough = Sys(SYSCLR_SCROLLBAR);
-  OwnColour(hwnd, PP_BACKGROUNDCOLOR, &c.field);
-  OwnColour(hwnd, PP_FOREGROUNDCOLOR, &c.text);
+  c.field = shared.field;
+  c.text = shared.text;
+  c.disabled_text = shared.disabled;
+  c.hilite_back = shared.hilite_back;
+  c.hilite_text = shared.hilite_text;
+  c.light = shared.light;
+  c.middle = shared.face;
+  c.dark = shared.dark;
+  c.frame = shared.frame;
   return c;
 }
 
-void PreparePaint(HPS hps, const ControlFont &font) {
+Colors PreparePaint(HWND hwnd, HPS hps, const ControlFont &font) {
+  Colors c = QueryColors(hwnd, hps);
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   SelectControlFont(hps, font);
+  return c;
 }
 
 RECTL Inset(const RECTL &r, LONG by) {
@@ -271,96 +265,48 @@ void DrawText(HPS hps, LONG x, LONG baseline, const char *text, size_t length, L
   GpiCharStringAt(hps, &at, static_cast<LONG>(length), text);
 }
 
-// ----- The inner scroll bar --------------------------------------------------
+// ----- Scroll bars ------------------------------------------------------------
 
-void InnerScrollBar::Place(const RECTL &rect, bool vertical) {
-  rect_ = rect;
-  vertical_ = vertical;
+bool ChildScrollBar::Create(HWND control, bool vertical) {
+  hwnd_ = WinCreateWindow(control, WC_SCROLLBAR, "", vertical ? SBS_VERT : SBS_HORZ, 0, 0, 0, 0, control, HWND_TOP,
+                          vertical ? kVertId : kHorzId, nullptr, nullptr);
+  return hwnd_ != NULLHANDLE;
 }
 
-void InnerScrollBar::SetRange(LONG total, LONG visible, LONG pos) {
-  total_ = std::max<LONG>(total, 0);
-  visible_ = std::max<LONG>(visible, 1);
-  pos_ = std::clamp<LONG>(pos, 0, MaxPos());
-}
-
-RECTL InnerScrollBar::BackArrow() const {
-  if (vertical_) {
-    LONG a = std::min(rect_.xRight - rect_.xLeft, (rect_.yTop - rect_.yBottom) / 2);
-    return {rect_.xLeft, rect_.yTop - a, rect_.xRight, rect_.yTop};
+void ChildScrollBar::Place(const RECTL &rect) {
+  if (!hwnd_) return;
+  rect_ = RectEmpty(rect) ? RECTL{0, 0, 0, 0} : rect;
+  if (RectEmpty(rect_)) {
+    WinShowWindow(hwnd_, FALSE);
+    return;
   }
-  LONG a = std::min(rect_.yTop - rect_.yBottom, (rect_.xRight - rect_.xLeft) / 2);
-  return {rect_.xLeft, rect_.yBottom, rect_.xLeft + a, rect_.yTop};
+  WinSetWindowPos(hwnd_, NULLHANDLE, rect_.xLeft, rect_.yBottom, rect_.xRight - rect_.xLeft, rect_.yTop - rect_.yBottom,
+                  SWP_MOVE | SWP_SIZE | SWP_SHOW);
 }
 
-RECTL InnerScrollBar::ForwardArrow() const {
-  if (vertical_) {
-    LONG a = std::min(rect_.xRight - rect_.xLeft, (rect_.yTop - rect_.yBottom) / 2);
-    return {rect_.xLeft, rect_.yBottom, rect_.xRight, rect_.yBottom + a};
+void ChildScrollBar::Set(LONG total, LONG visible, LONG pos) {
+  total = std::max<LONG>(total, 0);
+  visible = std::max<LONG>(visible, 1);
+  pos = std::clamp<LONG>(pos, 0, std::max<LONG>(0, total - visible));
+  if (!hwnd_ || (total == total_ && visible == visible_ && pos == pos_)) return;
+  total_ = total, visible_ = visible, pos_ = pos;
+  scale_ = std::max<LONG>(1, (total + 32766) / 32767);
+  LONG last = std::max<LONG>(0, total - visible) / scale_;
+  WinSendMsg(hwnd_, SBM_SETSCROLLBAR, MPFROMSHORT(pos / scale_), MPFROM2SHORT(0, last));
+  WinSendMsg(hwnd_, SBM_SETTHUMBSIZE, MPFROM2SHORT(std::max<LONG>(1, visible / scale_), total / scale_), nullptr);
+}
+
+LONG ChildScrollBar::Target(MPARAM mp2, LONG pos, LONG line, LONG page) const {
+  LONG slider = static_cast<SHORT>(SHORT1FROMMP(mp2));
+  switch (SHORT2FROMMP(mp2)) {
+    case SB_LINEUP: return std::max<LONG>(0, pos - line);
+    case SB_LINEDOWN: return pos + line;
+    case SB_PAGEUP: return std::max<LONG>(0, pos - page);
+    case SB_PAGEDOWN: return pos + page;
+    case SB_SLIDERTRACK:
+    case SB_SLIDERPOSITION: return std::max<LONG>(0, slider) * scale_;
+    default: return -1;
   }
-  LONG a = std::min(rect_.yTop - rect_.yBottom, (rect_.xRight - rect_.xLeft) / 2);
-  return {rect_.xRight - a, rect_.yBottom, rect_.xRight, rect_.yTop};
-}
-
-namespace {
-constexpr LONG kMinThumb = 8;
-}
-
-RECTL InnerScrollBar::Thumb() const {
-  if (!Active()) return {0, 0, 0, 0};
-  RECTL back = BackArrow(), fwd = ForwardArrow();
-  LONG track = vertical_ ? back.yBottom - fwd.yTop : fwd.xLeft - back.xRight;
-  if (track < kMinThumb) return {0, 0, 0, 0};
-  LONG length = std::max<LONG>(kMinThumb, static_cast<LONG>(int64_t(track) * visible_ / total_));
-  length = std::min(length, track);
-  LONG offset = static_cast<LONG>(int64_t(track - length) * pos_ / MaxPos());
-  if (vertical_) return {rect_.xLeft, back.yBottom - offset - length, rect_.xRight, back.yBottom - offset};
-  return {back.xRight + offset, rect_.yBottom, back.xRight + offset + length, rect_.yTop};
-}
-
-LONG InnerScrollBar::Along(LONG x, LONG y) const {
-  return vertical_ ? BackArrow().yBottom - 1 - y : x - BackArrow().xRight;
-}
-
-InnerScrollBar::Part InnerScrollBar::HitTest(LONG x, LONG y) const {
-  if (!InRect(rect_, x, y)) return kNone;
-  if (InRect(BackArrow(), x, y)) return kLineBack;
-  if (InRect(ForwardArrow(), x, y)) return kLineForward;
-  RECTL thumb = Thumb();
-  if (RectEmpty(thumb)) return kNone;
-  if (InRect(thumb, x, y)) return kThumb;
-  bool before = vertical_ ? y >= thumb.yTop : x < thumb.xLeft;
-  return before ? kPageBack : kPageForward;
-}
-
-void InnerScrollBar::Paint(HPS hps, const Colors &c, bool enabled) const {
-  if (!Shown()) return;
-  FillBox(hps, rect_, c.scroll_trough);
-  bool live = enabled && Active();
-  LONG arrow = live ? c.frame : c.dark;
-  RECTL back = BackArrow(), fwd = ForwardArrow();
-  DrawButtonFace(hps, back, c, false);
-  DrawButtonFace(hps, fwd, c, false);
-  DrawArrow(hps, back, vertical_ ? Arrow::Up : Arrow::Left, arrow);
-  DrawArrow(hps, fwd, vertical_ ? Arrow::Down : Arrow::Right, arrow);
-  if (live) DrawButtonFace(hps, Thumb(), c, false);
-}
-
-void InnerScrollBar::BeginDrag(LONG x, LONG y) {
-  drag_along_ = Along(x, y);
-  drag_pos_ = pos_;
-}
-
-LONG InnerScrollBar::DragPos(LONG x, LONG y) const {
-  RECTL thumb = Thumb();
-  RECTL back = BackArrow(), fwd = ForwardArrow();
-  LONG track = vertical_ ? back.yBottom - fwd.yTop : fwd.xLeft - back.xRight;
-  LONG length = vertical_ ? thumb.yTop - thumb.yBottom : thumb.xRight - thumb.xLeft;
-  LONG room = track - length;
-  if (room <= 0) return pos_;
-  LONG delta = Along(x, y) - drag_along_;
-  LONG pos = drag_pos_ + static_cast<LONG>(int64_t(delta) * MaxPos() / room);
-  return std::clamp<LONG>(pos, 0, MaxPos());
 }
 
 // ----- Keys and the clipboard ------------------------------------------------

@@ -13,7 +13,7 @@ namespace {
 constexpr LONG kPad = 2;             // pels between the text and its edges
 constexpr LONG kDefaultLimit = 65535;
 
-enum class Drag { None, Text, VThumb, HThumb };
+enum class Drag { None, Text };
 
 struct Mle : StateBase {
   HWND hwnd = NULLHANDLE;
@@ -31,7 +31,7 @@ struct Mle : StateBase {
   LONG goal_x = -1;        // where Up and Down aim, kept while they repeat
   ControlFont font;
   TextMeasure measure;
-  InnerScrollBar vbar, hbar;
+  ChildScrollBar vbar, hbar;
   RECTL area{0, 0, 0, 0};  // inside the border and the scroll bars
   bool focused = false;
   Drag drag = Drag::None;
@@ -50,10 +50,8 @@ LONG TabPels(const Mle &m) {
 // ----- Layout and scrolling ---------------------------------------------------------
 
 void UpdateBars(Mle &m) {
-  m.vbar.SetRange(m.text.LineCount(), Rows(m), m.top);
-  if (m.hbar.Shown()) {
-    m.hbar.SetRange(m.text.Widest() + 2 * kPad, std::max<LONG>(1, m.area.xRight - m.area.xLeft), m.x_offset);
-  }
+  m.vbar.Set(m.text.LineCount(), Rows(m), m.top);
+  if (m.hbar.Shown()) m.hbar.Set(m.text.Widest() + 2 * kPad, std::max<LONG>(1, m.area.xRight - m.area.xLeft), m.x_offset);
 }
 
 void Layout(Mle &m) {
@@ -63,8 +61,8 @@ void Layout(Mle &m) {
   LONG cyh = (m.style & MLS_HSCROLL) ? WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL) : 0;
   cxv = std::min(cxv, r.xRight - r.xLeft);
   cyh = std::min(cyh, r.yTop - r.yBottom);
-  m.vbar.Place({r.xRight - cxv, r.yBottom + cyh, r.xRight, r.yTop}, true);
-  m.hbar.Place({r.xLeft, r.yBottom, r.xRight - cxv, r.yBottom + cyh}, false);
+  m.vbar.Place({r.xRight - cxv, r.yBottom + cyh, r.xRight, r.yTop});
+  m.hbar.Place({r.xLeft, r.yBottom, r.xRight - cxv, r.yBottom + cyh});
   m.area = {r.xLeft, r.yBottom + cyh, r.xRight - cxv, r.yTop};
   // Before the editor has a width it wraps nowhere.
   m.text.SetWrapWidth(m.wrap && TextWidth(m) > 0 ? TextWidth(m) : 0);
@@ -74,10 +72,8 @@ void Layout(Mle &m) {
   UpdateBars(m);
 }
 
-void Invalidate(Mle &m) {
-  UpdateBars(m);
-  WinInvalidateRect(m.hwnd, nullptr, FALSE);
-}
+// The scroll bars catch up when the editor paints.
+void Invalidate(Mle &m) { WinInvalidateRect(m.hwnd, nullptr, FALSE); }
 
 LONG MaxTop(Mle &m) { return std::max<LONG>(0, m.text.LineCount() - Rows(m)); }
 
@@ -392,29 +388,6 @@ LONG PosAtPoint(Mle &m, LONG x, LONG y) {
 }
 
 void ButtonDown(Mle &m, LONG x, LONG y, USHORT flags, bool double_click) {
-  for (InnerScrollBar *bar : {&m.vbar, &m.hbar}) {
-    InnerScrollBar::Part part = bar->HitTest(x, y);
-    if (part == InnerScrollBar::kNone) continue;
-    bool vertical = bar == &m.vbar;
-    if (part == InnerScrollBar::kThumb) {
-      bar->BeginDrag(x, y);
-      m.drag = vertical ? Drag::VThumb : Drag::HThumb;
-      WinSetCapture(HWND_DESKTOP, m.hwnd);
-      return;
-    }
-    LONG line = vertical ? 1 : std::max<LONG>(1, m.measure.Metrics().lAveCharWidth);
-    LONG page = vertical ? std::max<LONG>(1, Rows(m) - 1) : std::max<LONG>(1, TextWidth(m) - line);
-    LONG delta = part == InnerScrollBar::kLineBack ? -line
-                 : part == InnerScrollBar::kLineForward ? line
-                 : part == InnerScrollBar::kPageBack ? -page
-                                                     : page;
-    if (vertical) {
-      SetTop(m, m.top + delta, true);
-    } else {
-      SetXOffset(m, m.x_offset + delta, true);
-    }
-    return;
-  }
   if (!InRect(m.area, x, y)) return;
   if (!m.focused) WinSetFocus(HWND_DESKTOP, m.hwnd);
   LONG pos = PosAtPoint(m, x, y);
@@ -433,17 +406,24 @@ void ButtonDown(Mle &m, LONG x, LONG y, USHORT flags, bool double_click) {
 }
 
 void MouseMove(Mle &m, LONG x, LONG y) {
-  switch (m.drag) {
-    case Drag::VThumb: SetTop(m, m.vbar.DragPos(x, y), true); return;
-    case Drag::HThumb: SetXOffset(m, m.hbar.DragPos(x, y), true); return;
-    case Drag::Text: break;
-    default: return;
-  }
+  if (m.drag != Drag::Text) return;
   // Dragging past the top or the bottom scrolls a line a move.
   if (y >= m.area.yTop) SetTop(m, m.top - 1, true);
   if (y < m.area.yBottom) SetTop(m, m.top + 1, true);
   y = std::clamp<LONG>(y, m.area.yBottom, m.area.yTop - 1);
   MoveTo(m, PosAtPoint(m, x, y), true);
+}
+
+// WM_VSCROLL and WM_HSCROLL from the editor's scroll bars.
+void Scrolled(Mle &m, bool vertical, MPARAM mp2) {
+  if (vertical) {
+    LONG top = m.vbar.Target(mp2, m.top, 1, std::max<LONG>(1, Rows(m) - 1));
+    if (top >= 0) SetTop(m, top, true);
+    return;
+  }
+  LONG line = std::max<LONG>(1, m.measure.Metrics().lAveCharWidth);
+  LONG x = m.hbar.Target(mp2, m.x_offset, line, std::max<LONG>(1, TextWidth(m) - line));
+  if (x >= 0) SetXOffset(m, x, true);
 }
 
 void ButtonUp(Mle &m) {
@@ -486,8 +466,7 @@ void Paint(Mle &m) {
   RECTL update;
   HPS hps = WinBeginPaint(m.hwnd, NULLHANDLE, &update);
   if (!hps) return;
-  PreparePaint(hps, m.font);
-  Colors c = QueryColors(m.hwnd);
+  Colors c = PreparePaint(m.hwnd, hps, m.font);
   bool enabled = IsEnabled(m.hwnd);
   UpdateBars(m);
   FillBox(hps, m.area, c.field);
@@ -507,8 +486,6 @@ void Paint(Mle &m) {
       FillBox(hps, {x, line_top - lh, x + 1, line_top}, c.text);
     }
   }
-  m.vbar.Paint(hps, c, enabled);
-  m.hbar.Paint(hps, c, enabled);
   if (m.vbar.Shown() && m.hbar.Shown())
     FillBox(hps, {m.vbar.Rect().xLeft, m.hbar.Rect().yBottom, m.vbar.Rect().xRight, m.hbar.Rect().yTop}, c.middle);
   if (m.style & MLS_BORDER) DrawSunkenEdge(hps, WindowRect(m.hwnd), c);
@@ -646,6 +623,16 @@ MRESULT Create(HWND hwnd, const CREATESTRUCT *create) {
   WinSetWindowPtr(hwnd, kStateWord, m);
   m->text.SetMeasure(&m->measure);
   SetFontFromWindow(*m);
+  if (((m->style & MLS_VSCROLL) && !m->vbar.Create(hwnd, true)) ||
+      ((m->style & MLS_HSCROLL) && !m->hbar.Create(hwnd, false))) {
+    WinSetWindowPtr(hwnd, kStateWord, nullptr);
+    delete m;
+    return MRFROMLONG(TRUE);
+  }
+  if (m->style & WS_DISABLED) {
+    for (HWND bar : {m->vbar.Window(), m->hbar.Window()})
+      if (bar) WinEnableWindow(bar, FALSE);
+  }
   if (create && create->pszText && *create->pszText) {
     std::string text = ImportBytes(create->pszText, MLFIE_CFTEXT).chars;
     if (static_cast<LONG>(text.size()) > m->limit) text.resize(size_t(m->limit));
@@ -662,7 +649,13 @@ MRESULT Handle(Mle &state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_DESTROY: EndState(hwnd, state); return nullptr;
     case WM_PAINT: Paint(*m); return nullptr;
     case WM_SIZE: Layout(*m); Invalidate(*m); return nullptr;
-    case WM_ENABLE: Invalidate(*m); return nullptr;
+    case WM_ENABLE:
+      for (HWND bar : {m->vbar.Window(), m->hbar.Window()})
+        if (bar) WinEnableWindow(bar, LONGFROMMP(mp1) ? TRUE : FALSE);
+      Invalidate(*m);
+      return nullptr;
+    case WM_VSCROLL:
+    case WM_HSCROLL: Scrolled(*m, msg == WM_VSCROLL, mp2); return nullptr;
     case WM_PRESPARAMCHANGED:
       SetFontFromWindow(*m);
       Layout(*m);

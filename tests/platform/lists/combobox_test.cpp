@@ -32,6 +32,7 @@ class ComboBox : public ListsTest {
   }
   static bool Dropped(HWND combo) { return LONGFROMMR(Send(combo, CBM_ISLISTSHOWING)) != 0; }
   static HWND ListOf(HWND combo) { return WinWindowFromID(combo, CBID_LIST); }
+  static HWND EntryOf(HWND combo) { return WinWindowFromID(combo, CBID_EDIT); }
   static LONG Selection(HWND combo) {
     return static_cast<SHORT>(SHORT1FROMMR(Send(combo, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST))));
   }
@@ -118,14 +119,14 @@ TEST_F(ComboBox, ClickingAnItemChoosesItAndCloses) {
   HWND combo = MakeCombo(CBS_DROPDOWN);
   Click(combo, Button(combo).x, Button(combo).y);
   ASSERT_TRUE(Dropped(combo));
-  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), combo);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), EntryOf(combo)) << "the entry field takes the box's focus";
   HWND list = ListOf(combo);
   LONG h = ItemHeight(list);
   Click(list, 30, Rect(list).yTop - 1 - 2 * h - h / 2);
   EXPECT_FALSE(Dropped(combo));
   EXPECT_EQ(Selection(combo), 2);
   EXPECT_EQ(Text(combo), "Choice 2");
-  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), combo) << "the list never holds the focus";
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), EntryOf(combo)) << "the list never holds the focus";
   EXPECT_EQ(Notices(550), (std::vector<USHORT>{CBN_SHOWLIST, CBN_LBSELECT, CBN_EFCHANGE}));
   EXPECT_TRUE(LONGFROMMR(Send(combo, EM_QUERYCHANGED)));
   EXPECT_FALSE(LONGFROMMR(Send(combo, EM_QUERYCHANGED))) << "the question resets it";
@@ -157,6 +158,8 @@ TEST_F(ComboBox, ArrowsChooseWhileClosed) {
 TEST_F(ComboBox, DropDownTakesTypedTextDropDownListDoesNot) {
   HWND typed = MakeCombo(CBS_DROPDOWN);
   Focus(typed);
+  ASSERT_NE(EntryOf(typed), NULLHANDLE);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), EntryOf(typed));
   Type("12x");
   EXPECT_EQ(Text(typed), "12x");
   Press(Key::Backspace);
@@ -179,6 +182,8 @@ TEST_F(ComboBox, DropDownTakesTypedTextDropDownListDoesNot) {
   for (const char *item : {"Days", "Hours", "Minutes", "Months"})
     Send(chosen, LM_INSERTITEM, MPFROMSHORT(LIT_END), const_cast<char *>(item));
   Focus(chosen);
+  EXPECT_EQ(EntryOf(chosen), NULLHANDLE) << "a drop-down list has no entry field";
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), chosen);
   Type("m");
   EXPECT_EQ(Text(chosen), "Minutes") << "the list's type-ahead";
   Type("m");
@@ -270,7 +275,7 @@ TEST_F(ComboBox, SimpleBoxShowsItsListAlways) {
   LONG h = ItemHeight(list);
   Click(list, 30, Rect(list).yTop - 1 - 3 * h - h / 2);
   EXPECT_EQ(Text(combo), "Choice 3");
-  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), combo) << "a click in its list gives the box the focus";
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), EntryOf(combo)) << "a click in its list gives the box the focus";
   Type("!");
   EXPECT_EQ(Text(combo), "!") << "the chosen text was selected, typing replaces it";
 }
@@ -285,6 +290,23 @@ TEST_F(ComboBox, SubclassFindsTheClassProcedureByName) {
   ASSERT_TRUE(WinQueryClassInfo(hab, name, &info));
   EXPECT_EQ(info.pfnWindowProc(combo, LM_QUERYITEMCOUNT, nullptr, nullptr), MRFROMLONG(5));
   EXPECT_EQ(LONGFROMMR(Send(combo, WM_QUERYDLGCODE)), static_cast<ULONG>(DLGC_ENTRYFIELD));
+  // A subclass of the box sees the Tab and Enter typed into its entry
+  // field, and the keys it passes on still work.
+  static std::vector<USHORT> seen;
+  static PFNWP previous = nullptr;
+  seen.clear();
+  previous = WinSubclassWindow(combo, [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP) && (SHORT1FROMMP(mp1) & KC_VIRTUALKEY))
+      seen.push_back(SHORT2FROMMP(mp2));
+    return previous(hwnd, msg, mp1, mp2);
+  });
+  ASSERT_NE(previous, nullptr);
+  Focus(combo);
+  Press(Key::Tab);
+  Press(Key::Enter);
+  Press(Key::Down, ModAlt);
+  EXPECT_EQ(seen, (std::vector<USHORT>{VK_TAB, VK_NEWLINE, VK_DOWN}));
+  EXPECT_TRUE(Dropped(combo));
 }
 
 }  // namespace

@@ -328,6 +328,14 @@ TEST_F(ListBox, ScrollBarScrollsAndTellsTheOwner) {
   EXPECT_EQ(Top(list), 0);
   Click(list, bar_x, 2 + 16 + 4);  // the track just above the down arrow: a page
   EXPECT_GT(Top(list), 1);
+  // Dragging the slider to the bottom shows the last items.
+  Send(list, LM_SETTOPINDEX, MPFROMSHORT(0));
+  Pump();  // the bar shows it
+  Press(list, bar_x, r.yTop - 2 - 16 - 3);
+  MoveTo(list, bar_x, 2 + 16 + 1);
+  Release(list, bar_x, 2 + 16 + 1);
+  LONG rows = (r.yTop - 4) / ItemHeight(list);
+  EXPECT_EQ(Top(list), 30 - rows);
   EXPECT_EQ(Selected(list), std::set<LONG>{}) << "scrolling selects nothing";
   EXPECT_NE(WinQueryFocus(HWND_DESKTOP), list) << "nor takes the focus";
 }
