@@ -46,4 +46,13 @@
 #define IDD_PROGRAMPROPS 10007
 #define IDD_PASTDUE 10009
 
+/* Main window: icons, product information, frame ids. */
+/* (main window ids go here) */
+
+/* Posted-events desktop: icons, menu, accelerators. */
+/* (posted-events desktop ids go here) */
+
+/* Settings dialogs: control ids. */
+/* (settings dialog ids go here) */
+
 #endif
