@@ -13,5 +13,6 @@
 #include "plat/gpi.h"
 #include "plat/help.h"
 #include "plat/winctl.h"
+#include "plat/windlg.h"
 
 #endif
