@@ -205,7 +205,10 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) 
       // The dialog itself got the focus (activated by a click on its
       // frame): its first control takes it.
       if (SHORT1FROMMP(mp2) && WinQueryFocus(HWND_DESKTOP) == hwndDlg && WinIsWindowVisible(hwndDlg)) {
-        if (HWND first = FirstTabStop(hwndDlg)) FocusItem(hwndDlg, first, false);
+        HWND first = state->pending_focus && CanFocus(state->pending_focus) ? state->pending_focus
+                                                                            : FirstTabStop(hwndDlg);
+        state->pending_focus = NULLHANDLE;
+        if (first) FocusItem(hwndDlg, first, false);
       }
       return nullptr;
     case WM_DESTROY: {

@@ -62,7 +62,8 @@ ULONG RunModal(HWND dialog, PLATDLGDRIVER driver, PVOID user, ULONG idle_result)
     state->disabled_owner = owner_top;
   }
   ++state->modal_depth;
-  WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+  // Giving the focus activates the dialog.
+  WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER);
   GiveInitialFocus(*state);
 
   const HAB hab = WinQueryAnchorBlock(dialog);
