@@ -123,8 +123,10 @@ HWND ItemHolding(HWND dialog, HWND hwnd) {
 
 ULONG CodeOf(HWND hwnd) { return LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, MPVOID, MPVOID)); }
 
+// The item's own visibility: the dialog itself may still be hidden.
 bool CanFocus(HWND item) {
-  return WinIsWindowVisible(item) && WinIsWindowEnabled(item) && !(CodeOf(item) & DLGC_STATIC);
+  return (WinQueryWindowULong(item, QWL_STYLE) & WS_VISIBLE) && WinIsWindowEnabled(item) &&
+         !(CodeOf(item) & DLGC_STATIC);
 }
 
 HWND FirstTabStop(HWND dialog) {
