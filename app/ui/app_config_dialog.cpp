@@ -5,7 +5,7 @@
 
 #include "core/config.h"
 #include "tarvo/messages.h"
-#include "tarvodlg.h"
+#include "res/tarvodlg.h"
 #include "ui/settings_common.h"
 #include "ui/settings_dialogs.h"
 

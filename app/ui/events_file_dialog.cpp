@@ -8,7 +8,7 @@
 #include "b2base/io.h"
 #include "b2base/wnd.h"
 #include "tarvo/messages.h"
-#include "tarvodlg.h"
+#include "res/tarvodlg.h"
 #include "ui/settings_common.h"
 #include "ui/settings_dialogs.h"
 
