@@ -283,4 +283,29 @@ TEST_F(EventsFileCase, AnExistingLowerCaseFileIsTheOneReadAndRewritten) {
   EXPECT_EQ(fileText(root + "/Mixed/Case/events.dat"), "rewritten");
 }
 
+// Names that differ only in case side by side: the upper-case name would
+// open the other one, so the typed name is kept in its real case.
+TEST_F(EventsFileCase, BesideANameThatDiffersOnlyInCaseTheNamedFileIsKept) {
+  fs::create_directories(root + "/pair");
+  std::ofstream(root + "/pair/events.dat") << "named";
+  std::ofstream(root + "/pair/EVENTS.DAT") << "other";
+  std::string stored = storedFor(root + "/pair/events.dat");
+  EXPECT_EQ(upper(stored), driveForm(root + "/pair/events.dat"));
+  EXPECT_EQ(readBack(stored), "named");
+  ASSERT_EQ(rewrite(stored, "rewritten"), NO_ERROR);
+  EXPECT_EQ(fileText(root + "/pair/events.dat"), "rewritten");
+  EXPECT_EQ(fileText(root + "/pair/EVENTS.DAT"), "other");
+}
+
+TEST_F(EventsFileCase, ANewFileGoesIntoTheDirectoryNamedBesideItsUpperCaseTwin) {
+  fs::create_directories(root + "/Twin");
+  fs::create_directories(root + "/TWIN");
+  std::string stored = storedFor(root + "/Twin/new.dat");
+  EXPECT_EQ(upper(stored), driveForm(root + "/twin/new.dat"));
+  ASSERT_EQ(rewrite(stored, "new"), NO_ERROR);
+  EXPECT_EQ(entries(root + "/Twin").size(), 1u);
+  EXPECT_TRUE(entries(root + "/TWIN").empty());
+  EXPECT_EQ(readBack(stored), "new");
+}
+
 }  // namespace
