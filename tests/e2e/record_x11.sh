@@ -85,6 +85,7 @@ grep -q 'message box' "$out/first.log" && fail "a message box came up during sta
 sleep 0.5
 "$xshot" "$out/main.png" "$window" || fail "could not take the main window's picture"
 # Drag it by its title bar, so the next run can show it kept the place.
+first=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
 xdotool mousemove --window "$window" 100 8
 sleep 0.2
 xdotool mousedown 1
@@ -96,6 +97,7 @@ done
 xdotool mouseup 1
 sleep 0.3
 moved=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
+[ -n "$moved" ] && [ "$moved" != "$first" ] || fail "dragging the title bar did not move the window ($first)"
 xdotool key ctrl+q
 answer_yes "$out/first.log"
 wait_end
