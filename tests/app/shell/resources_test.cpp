@@ -6,7 +6,9 @@
 
 #include "dos/module_resources.h"
 #include "os2plat.h"
+#include "plat/wintest.h"
 #include "res/tarvodlg.h"
+#include "shell/client.h"
 #include "win/dlg_format.h"
 
 namespace {
@@ -78,6 +80,43 @@ TEST(ProductInformation, TwoIconsAndADefaultOkButton) {
   EXPECT_EQ(ok->id, ID_PRODUCTINFO_OK);
   EXPECT_NE(ok->style & BS_DEFAULT, 0u);
   EXPECT_NE(ok->style & WS_TABSTOP, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class ProductInformationDialog : public testing::Test {
+ protected:
+  void SetUp() override {
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+  }
+  void TearDown() override {
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+  }
+  HAB hab = NULLHANDLE;
+  HMQ hmq = NULLHANDLE;
+};
+
+TEST_F(ProductInformationDialog, AnyCommandClosesIt) {
+  for (USHORT command : {USHORT(ID_PRODUCTINFO_OK), USHORT(DID_OK), USHORT(DID_CANCEL)}) {
+    SCOPED_TRACE(command);
+    HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, productInfoDialogProc, 0, IDD_PRODUCTINFO, nullptr);
+    ASSERT_NE(dialog, NULLHANDLE);
+    char title[64] = "";
+    WinQueryWindowText(dialog, sizeof title, title);
+    EXPECT_STREQ(title, "Tarvo - Event Dispatcher");
+    ASSERT_NE(WinWindowFromID(dialog, ID_PRODUCTINFO_OK), NULLHANDLE);
+    WinShowWindow(dialog, TRUE);
+    PlatTestPumpMessages(hab);
+    if (command == ID_PRODUCTINFO_OK)
+      PlatTestSaveWindowPNG(dialog, (std::string(TEST_BINARY_DIR) + "/product_information.png").c_str());
+    WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    EXPECT_FALSE(WinIsWindowVisible(dialog));
+    WinDestroyWindow(dialog);
+  }
 }
 
 }  // namespace
