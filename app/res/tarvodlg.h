@@ -47,7 +47,10 @@
 #define IDD_PASTDUE 10009
 
 /* Main window: icons, product information, frame ids. */
-/* (main window ids go here) */
+#define ID_MAINWINDOW 20000      /* menu, accelerator table and icon of the main frame */
+#define ID_ICON_32BIT 851        /* the product-information dialog's second icon */
+#define ID_PRODUCTINFO_OK 300    /* the product-information dialog's OK button */
+#define ID_HELPTABLE 2000        /* the help table of every frame */
 
 /* Posted-events desktop: icons, menu, accelerators. */
 /* (posted-events desktop ids go here) */
