@@ -61,8 +61,10 @@ void PostTo(HWND hwnd, ULONG msg) {
   PostToQueue(*window->queue, qmsg);
 }
 
-// WM_SAVEAPPLICATION to every main window, topmost first, then WM_CLOSE to
-// the first one made (unless its queue cancelled shutdowns).
+// WM_SAVEAPPLICATION to every main window, topmost first, then WM_QUIT to
+// the queue of the first one made (unless it cancelled shutdowns): the
+// program leaves its message loop and closes without asking anything, since
+// nobody may be there to answer at a logout or a kill.
 void SessionEnded() {
   std::vector<std::shared_ptr<Window>> mains;
   {
@@ -82,7 +84,10 @@ void SessionEnded() {
     std::lock_guard<std::mutex> lock((*first)->queue->signal->mutex);
     cancelled = (*first)->queue->cancel_shutdown;
   }
-  if (!cancelled) PostTo((*first)->hwnd, WM_CLOSE);
+  if (cancelled) return;
+  QMSG quit = {};
+  quit.msg = WM_QUIT;
+  PostToQueue(*(*first)->queue, quit);
 }
 
 void Sink(const disp::Event &event) {

@@ -733,8 +733,8 @@ PLAT_API BOOL APIENTRY WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
  *
  * The end of the session (SIGTERM, SIGINT, SIGHUP, the X server going
  * away) posts WM_SAVEAPPLICATION to every main window (a top-level window
- * without an owner), topmost first, and then WM_CLOSE to the first main
- * window made that still exists, unless its queue called
+ * without an owner), topmost first, and then WM_QUIT to the queue of the
+ * first main window made that still exists, unless that queue called
  * WinCancelShutdown(hmq, TRUE).  A close asked for by the window manager
  * posts WM_CLOSE to that top-level window. */
 

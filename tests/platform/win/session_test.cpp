@@ -11,7 +11,7 @@ using plat::display::Cursor;
 
 using Session = DisplayTest;
 
-TEST_F(Session, SessionEndSavesEveryMainWindowThenClosesTheFirst) {
+TEST_F(Session, SessionEndSavesEveryMainWindowThenEndsTheLoopOfTheFirst) {
   HWND main = Window(HWND_DESKTOP, 0, 0, 300, 200, WS_VISIBLE, "main");
   HWND client = Window(main, 0, 0, 300, 180, WS_VISIBLE, "client");
   HWND desktop = Window(HWND_DESKTOP, 0, 0, 300, 200, WS_VISIBLE, "posted desktop");
@@ -26,15 +26,19 @@ TEST_F(Session, SessionEndSavesEveryMainWindowThenClosesTheFirst) {
   Pump();
   // Main windows are the top-level windows without an owner, topmost first.
   EXPECT_MESSAGES(log, {{WM_SAVEAPPLICATION, kPosted, kNoParams, 0, 0, desktop},
-                        {WM_SAVEAPPLICATION, kPosted, kNoParams, 0, 0, main},
-                        {WM_CLOSE, kPosted, kNoParams, 0, 0, main}});
+                        {WM_SAVEAPPLICATION, kPosted, kNoParams, 0, 0, main}});
+  // Nobody is asked to close: the loop ends.
+  QMSG qmsg;
+  EXPECT_FALSE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(qmsg.msg, ULONG(WM_QUIT));
 
-  // A queue that cancels shutdowns is asked to save, not to close.
+  // A queue that cancels shutdowns is asked to save, and its loop goes on.
   ASSERT_TRUE(WinCancelShutdown(hmq, TRUE));
   headless->inject_session_end();
   Pump();
   EXPECT_MESSAGES(log, {{WM_SAVEAPPLICATION, kPosted, kNoParams, 0, 0, desktop},
                         {WM_SAVEAPPLICATION, kPosted, kNoParams, 0, 0, main}});
+  EXPECT_FALSE(WinPeekMsg(hab, &qmsg, NULLHANDLE, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }
 
 TEST_F(Session, ASignalEndsTheSessionToo) {
@@ -48,8 +52,8 @@ TEST_F(Session, ASignalEndsTheSessionToo) {
   ASSERT_TRUE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
   EXPECT_EQ(qmsg.msg, ULONG(WM_SAVEAPPLICATION));
   EXPECT_EQ(qmsg.hwnd, main);
-  ASSERT_TRUE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
-  EXPECT_EQ(qmsg.msg, ULONG(WM_CLOSE));
+  EXPECT_FALSE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(qmsg.msg, ULONG(WM_QUIT));
 }
 
 TEST_F(Session, CloseRequestBecomesCloseOfThatWindow) {
