@@ -76,3 +76,7 @@ if(RECORD_TESTS)
   install(TARGETS installprobe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
           COMPONENT installcheck EXCLUDE_FROM_ALL)
 endif()
+
+# The program is not whole without its data: building it (as scripts/run.sh
+# does, `--target record`) builds the message, help and icon files too.
+add_dependencies(record tarvo_msg tarvo_help b2base_msg oso001_msg hllapi_msg record_icons)
