@@ -55,14 +55,22 @@ fi
 display=":$(head -n1 "$scratch/display")"
 export DISPLAY=$display
 
+# The screenshot tool of the end-to-end tests, to take a picture of it.
+xshot=$PWD/build/bin/xshot
+cmake --build build -j "${JOBS:-$(nproc)}" --target xshot >/dev/null 2>&1 || true
+picture=""
+[ -x "$xshot" ] && picture="
+    take a picture:      DISPLAY=$display $xshot screen.png"
+
 cat <<EOF
 run.sh: $why: record runs HEADLESS on a virtual X server (Xvfb) on $display.
-        Nothing appears on your screen.  To look at it:
-          DISPLAY=$display xwininfo -root -tree     lists its windows
-          x11vnc -display $display -localhost       shares it by VNC (apt-get install x11vnc);
-                                                  then connect a VNC viewer to localhost:5900
-        Ctrl+C ends record (it saves first); the X server ends with it.
+  Nothing appears on your screen.  To look at it:
+    list its windows:    DISPLAY=$display xwininfo -root -tree$picture
+    watch it over VNC:   x11vnc -display $display -localhost   (apt-get install x11vnc),
+                         then point a VNC viewer at localhost:5900
+  Ctrl+C ends record (it saves first); the X server ends with it.
 EOF
+
 # Ctrl+C, a hang-up or SIGTERM to this script end the program the way the
 # end of a session does (it saves first); the X server is stopped after it.
 "$program" "$@" &
