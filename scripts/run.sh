@@ -16,7 +16,7 @@ cmake --build build -j "${JOBS:-$(nproc)}" --target record
 program=$PWD/build/bin/record
 
 display_reachable() {
-  [ -n "${DISPLAY:-}" ] && xdpyinfo -display "$DISPLAY" >/dev/null 2>&1
+  [ -n "${DISPLAY:-}" ] && timeout 10 xdpyinfo -display "$DISPLAY" >/dev/null 2>&1
 }
 
 if display_reachable; then
