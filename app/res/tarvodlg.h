@@ -47,12 +47,35 @@
 #define IDD_PASTDUE 10009
 
 /* Main window: icons, product information, frame ids. */
-/* (main window ids go here) */
+#define ID_MAINWINDOW 20000      /* menu, accelerator table and icon of the main frame */
+#define ID_ICON_32BIT 851        /* the product-information dialog's second icon */
+#define ID_PRODUCTINFO_OK 300    /* the product-information dialog's OK button */
+#define ID_HELPTABLE 2000        /* the help table of every frame */
 
 /* Posted-events desktop: icons, menu, accelerators. */
 /* (posted-events desktop ids go here) */
 
 /* Settings dialogs: control ids. */
-/* (settings dialog ids go here) */
+#define ID_SETTINGS_OK 700
+#define ID_SETTINGS_CANCEL 701
+/* IDD_APPCONFIG: the weekday boxes, Sunday first (bit n of the mask is
+   box IDC_SUNDAY + n), and the option boxes. */
+#define IDC_SUNDAY 351
+#define IDC_MONDAY 352
+#define IDC_TUESDAY 353
+#define IDC_WEDNESDAY 354
+#define IDC_THURSDAY 355
+#define IDC_FRIDAY 356
+#define IDC_SATURDAY 357
+#define IDC_ALARM 358
+#define IDC_DELAYWRITE 359
+#define IDC_RESTORE 360
+/* IDD_EVENTDEFAULTS. */
+#define IDC_DEFAULTSRULE 256
+#define IDC_DEFTYPE 550
+#define IDC_DEFFREQUENCY 551
+#define IDC_DEFSESSION 552
+/* IDD_EVENTSFILE and IDD_EVENTSFILEREQUIRED. */
+#define IDC_EVENTSFILENAME 601
 
 #endif

@@ -5,12 +5,28 @@
 #pragma once
 
 #include "os2plat.h"
+#include "res/tarvodlg.h"
+#include "tarvo/event.h"
 
 #define CLIENT_CLASS "Tarvo"
 #define ID_MAIN_FRAME 11000
-
-// The events file's name is needed and none is set yet.
-#define IDD_EVENTSFILEREQUIRED 10004
+#define CLIENT_TITLE "Tarvo - Event Dispatcher"
+// Title bar, system menu, menu, minimise button, thin border, task list,
+// icon and accelerator table: the main window is not sizeable.
+#define CLIENT_FRAME_FLAGS                                                                                  \
+  (FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST | FCF_ICON | \
+   FCF_ACCELTABLE)
+// The profile application under which the main window's placement is kept.
+#define CLIENT_PROFILE_APP "Tarvo"
+// The client area: 41 average characters by 5 lines of the status font.
+#define CLIENT_COLUMNS 41
+#define CLIENT_LINES 5
+// Lines of the status display, in half line heights from the top.
+#define CLIENT_LINE_DATE 3
+#define CLIENT_LINE_TIME 5
+#define CLIENT_LINE_STATUS 8
+// The keys-help panel.
+#define CLIENT_KEYS_HELP_PANEL 1502
 
 // Status bits (UM_QUERYSTATUS).
 #define ST_RUNNING 0x0001      // start-up has finished
@@ -43,11 +59,27 @@ typedef int (*CLIENTSTARTIOFN)(HWND mainClient);
 extern CLIENTSTARTIOFN clientStartIoThread;
 
 // The procedure of the dialog that asks for the events file's name
-// (IDD_EVENTSFILEREQUIRED).  Null until the dialog exists; WinDlgBox then
-// answers that it has no such template, which counts as cancelled.
+// (IDD_EVENTSFILEREQUIRED): eventsFileDialogProc (ui/settings_dialogs.h) by
+// default.  Null makes WinDlgBox answer that it cannot run the dialog,
+// which counts as cancelled.
 extern PFNWP clientEventsFileDialogProc;
 
+// The procedure of the edit-events dialog (IDD_EDITEVENTS) that Change...
+// runs modally.  Null while there is no such dialog: Change... then does
+// nothing.
+extern PFNWP clientEditEventsDialogProc;
+
+// Opens an event window on the record, owned by the main client; TRUE when
+// it is open and owns the record, FALSE when it could not be opened (the
+// caller keeps the record).  Null while there are no event windows: New
+// then frees its record.
+typedef BOOL (*CLIENTOPENEVENTFN)(HWND owner, PEVENT event);
+extern CLIENTOPENEVENTFN clientOpenEventWindow;
+
 void clientResetHooks(void);
+
+// The product-information dialog (IDD_PRODUCTINFO): any command closes it.
+MRESULT EXPENTRY productInfoDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 PLAT_EXTERN_C_BEGIN
 PLAT_API MRESULT EXPENTRY CLIENTWNDPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

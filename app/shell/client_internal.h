@@ -50,5 +50,28 @@ bool confirmClose(HWND hwnd, ClientData *d);
 // UM_DOCUMENTLIST.
 MRESULT documentList(HWND hwnd, ClientData *d, HWND window, ULONG action);
 void freeDocuments(ClientData *d);
+// Restores, shows and raises the frame of a window.
+void bringForward(HWND hwnd);
+
+// The main frame, the client's parent; none when the client has no frame
+// (an object window).
+HWND frameOf(HWND hwnd);
+// At creation: the title, the focus, the frame's size and saved place, and
+// the frame shown.
+void showMainWindow(HWND hwnd, ClientData *d);
+// WM_CLOSE and WM_SAVEAPPLICATION: the frame's place into the profile.
+void saveWindowPosition(HWND hwnd);
+
+// WM_PAINT: date, time and the status line.
+void paintStatus(HWND hwnd, ClientData *d);
+// The status line is drawn again (the pending count or the start-up state
+// changed).
+void invalidateStatus(HWND hwnd, ClientData *d);
+
+// WM_INITMENU of the Event submenu: Change... and View Outstanding enabled
+// by what there is to change and to view.
+void initMenu(HWND hwnd, ClientData *d, ULONG menu);
+// WM_COMMAND.
+void command(HWND hwnd, ClientData *d, ULONG id);
 
 }  // namespace client

@@ -21,9 +21,10 @@ void ioReady(ClientData *d, HWND ioHandler) {
   if (ioHandler) WNDPOSTMSGSAFE(ioHandler, UM_LOADEVENTS, MPVOID, MPVOID);
 }
 
-void loaded(ClientData *d) {
+void loaded(HWND hwnd, ClientData *d) {
   if (d->desktop) WNDPOSTMSGSAFE(d->desktop, UM_POSTINGREADY, MPVOID, MPVOID);
   if (d->bag) WinSendMsg(d->bag, UM_TASKSTATUS, MPFROMSHORT(STEP_LOADED), MPVOID);
+  WNDMENUENABLE(hwnd, IDM_CHANGE, TRUE);
   // A fatal error shown before keeps the close quiet: the application is
   // closing without asking.
   if (!d->fatal) d->status &= ~static_cast<ULONG>(ST_QUIETCLOSE);
@@ -57,14 +58,17 @@ void taskStatus(HWND hwnd, ClientData *d, ULONG step, HWND from) {
       ioReady(d, from);
       break;
     case STEP_LOADED:
-      loaded(d);
+      loaded(hwnd, d);
       break;
     default:
       corePostFatal(hwnd, ERRORMP1(MSG_SRC_APP, CLIENT_MSG_UNKNOWNSTEP));
       return;
   }
-  if (d->startupCount > 0 && --d->startupCount == 0)
+  if (d->startupCount > 0 && --d->startupCount == 0) {
     d->status = ST_RUNNING | (d->fatal ? ST_QUIETCLOSE : 0);
+    // "Initializing..." gives way to the pending count.
+    invalidateStatus(hwnd, d);
+  }
 }
 
 }  // namespace client

@@ -12,13 +12,18 @@
 #include "io/io_handler.h"
 #include "shell/client_internal.h"
 #include "tarvo/messages.h"
+#include "ui/settings_dialogs.h"
 
 CLIENTSTARTIOFN clientStartIoThread = ioStartThread;
-PFNWP clientEventsFileDialogProc = nullptr;
+PFNWP clientEventsFileDialogProc = eventsFileDialogProc;
+PFNWP clientEditEventsDialogProc = nullptr;
+CLIENTOPENEVENTFN clientOpenEventWindow = nullptr;
 
 void clientResetHooks(void) {
   clientStartIoThread = ioStartThread;
-  clientEventsFileDialogProc = nullptr;
+  clientEventsFileDialogProc = eventsFileDialogProc;
+  clientEditEventsDialogProc = nullptr;
+  clientOpenEventWindow = nullptr;
 }
 
 namespace client {
@@ -78,6 +83,7 @@ MRESULT create(HWND hwnd) {
     WinPostMsg(d->clock, UM_STARTCLOCK, MPVOID, MPVOID);
     WinPostMsg(d->clock, UM_ADDCLOCKCLIENT, MPFROMHWND(hwnd), MPFROMSHORT(CLK_MINUTE));
   }
+  showMainWindow(hwnd, d);
   return MRFROMLONG(FALSE);
 }
 
@@ -99,14 +105,6 @@ HWND reportingWindow(HWND hwnd, MPARAM mp2) {
   return reporter && WinIsWindow(WinQueryAnchorBlock(hwnd), reporter) ? reporter : hwnd;
 }
 
-// Restores, shows and raises the frame of a window (the window itself when
-// it is a top-level window of its own).
-void bringForward(HWND hwnd) {
-  HWND parent = WinQueryWindow(hwnd, QW_PARENT);
-  HWND frame = parent == HWND_DESKTOP || parent == HWND_OBJECT || !parent ? hwnd : parent;
-  WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ZORDER);
-}
-
 MRESULT handle(HWND hwnd, ClientData *d, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case UM_SETHELPINSTANCE:
@@ -126,8 +124,11 @@ MRESULT handle(HWND hwnd, ClientData *d, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_QUERYCLOSE:
       return MRFROMLONG(queryClose(d));
     case UM_MINUTECHANGED:
+      // Date and time are drawn again.
+      WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(0);
     case UM_EVENTSCHANGED:
+      invalidateStatus(hwnd, d);
       if (d->editDialog) WinSendMsg(d->editDialog, UM_EVENTSCHANGED, MPVOID, MPVOID);
       return MRFROMLONG(0);
     case UM_QUERYSTATUS:
@@ -137,10 +138,26 @@ MRESULT handle(HWND hwnd, ClientData *d, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case UM_DOCUMENTLIST:
       return documentList(hwnd, d, HWNDFROMMP(mp1), SHORT1FROMMP(mp2));
+    case UM_SHOWPOSTED:
+      if (d->desktop) bringForward(d->desktop);
+      return MRFROMLONG(0);
+    case WM_PAINT:
+      paintStatus(hwnd, d);
+      return MRFROMLONG(0);
+    case WM_INITMENU:
+      initMenu(hwnd, d, SHORT1FROMMP(mp1));
+      return MRFROMLONG(0);
+    case WM_COMMAND:
+      command(hwnd, d, SHORT1FROMMP(mp1));
+      return MRFROMLONG(0);
+    case HM_QUERY_KEYS_HELP:
+      return MRFROMLONG(CLIENT_KEYS_HELP_PANEL);
     case WM_CLOSE:
+      saveWindowPosition(hwnd);
       if (!confirmClose(hwnd, d)) return MRFROMLONG(0);
       break;
     case WM_SAVEAPPLICATION:
+      saveWindowPosition(hwnd);
       WinSendMsg(hwnd, UM_SAVEEVENTS, MPVOID, MPVOID);
       break;
     default: {
@@ -219,6 +236,13 @@ MRESULT documentList(HWND hwnd, ClientData *d, HWND window, ULONG action) {
     default:
       return MRFROMLONG(0);
   }
+}
+
+// The window itself when it is a top-level window of its own.
+void bringForward(HWND hwnd) {
+  HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+  HWND frame = parent == HWND_DESKTOP || parent == HWND_OBJECT || !parent ? hwnd : parent;
+  WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ZORDER);
 }
 
 void freeDocuments(ClientData *d) {

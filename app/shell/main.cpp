@@ -1,6 +1,7 @@
-// The dispatcher's entry point: the message queue, the main client window
-// and its message loop, and the final save on the way out.
+// The dispatcher's entry point: the message queue, help, the main frame and
+// its message loop, and the final save on the way out.
 #include <cstdlib>
+#include <cstring>
 
 #include "b2base.h"
 #include "os2plat.h"
@@ -10,24 +11,73 @@
 namespace {
 
 constexpr char kTitle[] = "Tarvo";
+constexpr char kHelpFile[] = "tarvo.hlp";
+constexpr char kHelpTitle[] = "Help for Tarvo";
+// Support library message 22: the help file cannot be found.
+constexpr ULONG kMsgNoHelpFile = 22;
 
-// The main window and its loop; the client routes everything from then on.
-void run(HAB hab) {
-  if (!WinRegisterClass(hab, CLIENT_CLASS, CLIENTWNDPROC, CS_SIZEREDRAW, 4)) return;
+ULONG maxPathLength() {
+  ULONG length = 0;
+  if (DosQuerySysInfo(QSV_MAX_PATH_LENGTH, QSV_MAX_PATH_LENGTH, &length, sizeof length) != 0 || length == 0)
+    length = 260;
+  return length;
+}
+
+// The help file on the HELP path, into the path buffer; a missing one is
+// reported once and the program goes on without help.
+void findHelpFile(PSZ path) {
+  ULONG size = maxPathLength();
+  if (DosSearchPath(SEARCH_ENVIRONMENT, "HELP", kHelpFile, path, size) == 0) return;
+  WNDERROR(HWND_DESKTOP, const_cast<PSZ>(kTitle), nullptr, 0, kMsgNoHelpFile, MSG_SRC_BASE);
+  std::strncpy(path, kHelpFile, size - 1);
+  path[size - 1] = '\0';
+}
+
+HWND createHelp(HAB hab, PSZ path) {
+  HELPINIT init{};
+  init.cb = sizeof init;
+  init.pszTutorialName = nullptr;
+  init.phtHelpTable = PLAT_HELPTABLE_FROM_RESOURCE(ID_HELPTABLE);
+  init.hmodHelpTableModule = 0;
+  init.pszHelpWindowTitle = const_cast<PSZ>(kHelpTitle);
+  init.fShowPanelId = CMIC_HIDE_PANEL_ID;
+  init.pszHelpLibraryName = path;
+  return WinCreateHelpInstance(hab, &init);
+}
+
+// The main frame, hidden until its client has placed and shown it.
+HWND createFrame(HAB hab, HWND *client) {
+  *client = NULLHANDLE;
+  if (!WinRegisterClass(hab, CLIENT_CLASS, CLIENTWNDPROC, CS_SIZEREDRAW, 4)) return NULLHANDLE;
+  ULONG flags = CLIENT_FRAME_FLAGS;
   // The client reports its own failure to be made.
-  HWND client = WinCreateWindow(HWND_DESKTOP, CLIENT_CLASS, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, FID_CLIENT,
-                                nullptr, nullptr);
-  if (!client) return;
-  WinSendMsg(client, UM_SETHELPINSTANCE, MPVOID, MPVOID);
-  WinSendMsg(client, UM_INITIALIZE, MPVOID, MPVOID);
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, CLIENT_CLASS, "", 0, 0, ID_MAINWINDOW, client);
+  if (!frame) return NULLHANDLE;
+  // The help table finds the frame by this id.
+  WinSetWindowUShort(frame, QWS_ID, ID_MAIN_FRAME);
+  return frame;
+}
 
-  QMSG qmsg;
-  while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+void run(HAB hab, PSZ path) {
+  findHelpFile(path);
+  HWND help = createHelp(hab, path);
+  HWND client;
+  HWND frame = createFrame(hab, &client);
+  if (frame) {
+    if (help) WinAssociateHelpInstance(help, frame);
+    WinSendMsg(client, UM_SETHELPINSTANCE, MPFROMHWND(help), MPVOID);
+    WinSendMsg(client, UM_INITIALIZE, MPVOID, MPVOID);
 
-  // The events bag saves once more if anything changed, and waits for the
-  // writer.
-  WinSendMsg(client, UM_SHUTDOWN, MPVOID, MPVOID);
-  WinDestroyWindow(client);
+    QMSG qmsg;
+    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+
+    // The events bag saves once more if anything changed, and waits for the
+    // writer.
+    WinSendMsg(client, UM_SHUTDOWN, MPVOID, MPVOID);
+    if (help) WinAssociateHelpInstance(NULLHANDLE, frame);
+  }
+  if (help) WinDestroyHelpInstance(help);
+  if (frame) WinDestroyWindow(frame);
 }
 
 }  // namespace
@@ -44,7 +94,7 @@ int main() {
   if (!path) {
     WNDERROR(HWND_DESKTOP, const_cast<PSZ>(kTitle), nullptr, 0, 8, MSG_SRC_SYSTEM);
   } else {
-    run(hab);
+    run(hab, path);
     std::free(path);
   }
   WinDestroyMsgQueue(hmq);

@@ -189,7 +189,8 @@ TEST_F(Client, WithoutAnEventsFileTheRequiredNameIsAskedFor) {
 
 TEST_F(Client, CancellingTheRequiredNameEndsTheApplicationWithoutAsking) {
   makeClient();
-  WinSendMsg(client, UM_INITIALIZE, MPVOID, MPVOID);  // no dialog yet: counts as cancelled
+  PlatTestQueueDlgBoxAnswer(IDD_EVENTSFILEREQUIRED, 1);  // Cancel
+  WinSendMsg(client, UM_INITIALIZE, MPVOID, MPVOID);
   pump();
   EXPECT_EQ(PlatTestQueryDlgBoxCount(), 1u);
   EXPECT_EQ(ioStart().calls, 0);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "b2base/wnd.h"
 #include "os2plat.h"
@@ -76,6 +77,34 @@ TEST_F(Selection, FileSelectionLeavesTheCallersBuffersAsTheyWere) {
   EXPECT_STREQ(name, "events.dat");
   EXPECT_EQ(before, dir);
   EXPECT_EQ(currentDirectory(), "C:\\");  // the fallback was made current
+}
+
+}  // namespace
+
+namespace {
+
+// The library carries the two selection dialogs with their controls.
+TEST_F(Selection, TheLibraryHoldsBothSelectionTemplates) {
+  HMODULE library = NULLHANDLE;
+  ASSERT_EQ(DosQueryModuleHandle("B2BASE", &library), 0u);
+  struct Case {
+    ULONG id;
+    const char *title;
+    std::vector<ULONG> controls;
+  } cases[] = {
+      {300, "File Selection", {310, 320, 330, 340, 350, 360, 370}},
+      {380, "Directory Selection", {310, 320, 330, 340, 360, 370}},
+  };
+  for (const Case &c : cases) {
+    HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, library, c.id, nullptr);
+    ASSERT_NE(dialog, NULLHANDLE) << c.id;
+    char title[64] = "";
+    WinQueryWindowText(dialog, sizeof title, title);
+    EXPECT_STREQ(title, c.title);
+    for (ULONG control : c.controls) EXPECT_NE(WinWindowFromID(dialog, control), NULLHANDLE) << c.id << " " << control;
+    EXPECT_EQ(WinWindowFromID(dialog, 350) != NULLHANDLE, c.id == 300);
+    WinDestroyWindow(dialog);
+  }
 }
 
 }  // namespace

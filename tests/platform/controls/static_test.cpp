@@ -181,12 +181,12 @@ TEST_F(Static, ColoursFontsAndTheDisabledState) {
 }
 
 TEST_F(Static, IconHandles) {
-  HWND icon = Control(WC_STATIC, "#851", SS_ICON, 20, 20, 0, 0);
+  HWND icon = Control(WC_STATIC, "#9851", SS_ICON, 20, 20, 0, 0);
   SWP swp;
   ASSERT_TRUE(WinQueryWindowPos(icon, &swp));
   EXPECT_EQ(swp.cx, WinQuerySysValue(HWND_DESKTOP, SV_CXICON)) << "made without a size, it takes the icon's";
   EXPECT_EQ(swp.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYICON));
-  EXPECT_EQ(LONGFROMMR(WinSendMsg(icon, SM_QUERYHANDLE, MPVOID, MPVOID)), 0U) << "the test program has no icon 851";
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(icon, SM_QUERYHANDLE, MPVOID, MPVOID)), 0U) << "the test program has no icon 9851";
   const HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
   const HPOINTER wait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
   EXPECT_EQ(LONGFROMMR(WinSendMsg(icon, SM_SETHANDLE, MPFROMLONG(arrow), MPVOID)), 0U);
