@@ -68,14 +68,28 @@ run.sh: $why: record runs HEADLESS on a virtual X server (Xvfb) on $display.
     list its windows:    DISPLAY=$display xwininfo -root -tree$picture
     watch it over VNC:   x11vnc -display $display -localhost   (apt-get install x11vnc),
                          then point a VNC viewer at localhost:5900
-  Ctrl+C ends record (it saves first); the X server ends with it.
+  Ctrl+C asks record to end (it saves first); the X server ends with it.
 EOF
 
-# Ctrl+C, a hang-up or SIGTERM to this script end the program the way the
-# end of a session does (it saves first); the X server is stopped after it.
-"$program" "$@" &
+# The program runs in a session of its own too, so it gets exactly one
+# request to end: Ctrl+C, a hang-up or SIGTERM to this script send it
+# SIGTERM, which it takes as the end of a session (it saves, then closes
+# as its Exit does).  Should it still be running, asking to confirm on the
+# screen nobody sees, a second one ends it at once.
+setsid "$program" "$@" &
 record_pid=$!
-trap 'kill -TERM "$record_pid" 2>/dev/null || true' INT TERM HUP
+asked=0
+stop_record() {
+  if [ "$asked" = 0 ]; then
+    asked=1
+    kill -TERM "$record_pid" 2>/dev/null || true
+    echo "run.sh: asked record to end (it saves first).  If it asks to confirm, answer on $display," \
+      "or press Ctrl+C again to end it at once."
+  else
+    kill -KILL "$record_pid" 2>/dev/null || true
+  fi
+}
+trap stop_record INT TERM HUP
 status=0
 while :; do
   if wait "$record_pid"; then status=0; else status=$?; fi
