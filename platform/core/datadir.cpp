@@ -7,13 +7,32 @@
 #include <cstdlib>
 #include <filesystem>
 
+// The data directory relative to the bin directory, as installed; the build
+// system passes the value that matches its install directories.
+#ifndef PLAT_DATA_FROM_BIN
+#define PLAT_DATA_FROM_BIN "../share/record"
+#endif
+
 namespace plat {
 
 namespace {
 
-bool is_directory(const std::string &path) {
+// A directory only counts as ours when it holds the system message file:
+// another program may own a share/record of its own.
+bool holds_program_data(const std::string &dir) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::string marker = dir + "/OSO001.MSG";
+  return stat(marker.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string find_data_directory() {
+  std::filesystem::path beside = std::filesystem::path(executable_directory()) / PLAT_DATA_FROM_BIN;
+  std::string candidate = beside.lexically_normal().string();
+  if (holds_program_data(candidate)) return candidate;
+#ifdef PLAT_BUILD_DATA_DIR
+  if (holds_program_data(PLAT_BUILD_DATA_DIR)) return PLAT_BUILD_DATA_DIR;
+#endif
+  return candidate;
 }
 
 }  // namespace
@@ -28,15 +47,10 @@ std::string executable_directory() {
 
 std::string data_directory() {
   if (const char *env = getenv("PLAT_DATA_DIR"); env && *env) return env;
-  // bin/ and share/record/ sit side by side both in the build tree and
-  // under an installation prefix.
-  std::filesystem::path bin(executable_directory());
-  std::string candidate = (bin.parent_path() / "share" / "record").string();
-  if (is_directory(candidate)) return candidate;
-#ifdef PLAT_BUILD_DATA_DIR
-  if (is_directory(PLAT_BUILD_DATA_DIR)) return PLAT_BUILD_DATA_DIR;
-#endif
-  return candidate;
+  // The executable does not move while it runs: look once.  Never freed, so
+  // threads still running at exit may ask too.
+  static const std::string *found = new std::string(find_data_directory());
+  return *found;
 }
 
 }  // namespace plat
