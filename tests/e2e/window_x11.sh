@@ -59,8 +59,10 @@ session_pid=$!
 pids+=($session_pid)
 wait_for "$out/session.log" '^activate 1' || fail "the second probe did not start"
 kill -TERM "$session_pid"
-wait_for "$out/session.log" '^close' || fail "SIGTERM did not arrive as WM_SAVEAPPLICATION and WM_CLOSE"
-grep -A1 '^saveapplication' "$out/session.log" | grep -q '^close' || fail "WM_SAVEAPPLICATION did not come just before WM_CLOSE"
+wait_for "$out/session.log" '^loop ended' || fail "SIGTERM did not end the message loop"
+grep -A1 '^saveapplication' "$out/session.log" | grep -q '^loop ended' ||
+  fail "WM_SAVEAPPLICATION did not come just before the end of the loop"
+grep -q '^close' "$out/session.log" && fail "the end of the session asked the window to close"
 wait "$session_pid" || fail "the second probe ended with status $?"
 
 echo "window_x11: ok (window $window on $DISPLAY; picture in $out/probe.png)"

@@ -115,6 +115,7 @@ int main(int argc, char **argv) {
   Say("ready %lu", g_frame);
   QMSG qmsg;
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  Say("loop ended");
   WinDestroyWindow(g_frame);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
