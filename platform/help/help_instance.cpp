@@ -140,7 +140,10 @@ ULONG reopen_libraries(Instance &in, const std::string &names) {
   std::string detail;
   ULONG rc = open_libraries(names, &libraries, &detail);
   in.libraries.assign(std::move(libraries));
-  if (in.viewer) in.viewer->reset();
+  if (in.viewer) {
+    in.viewer->reset();
+    viewer(in);
+  }
   return rc;
 }
 
@@ -274,6 +277,7 @@ MRESULT request(Instance &in, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case HM_REPLACE_HELP_FOR_HELP:
       in.help_for_help = SHORT1FROMMP(mp1);
+      if (in.viewer) viewer(in);  // F1 in the help window follows at once
       return MRFROMLONG(0);
     case HM_SET_ACTIVE_WINDOW:
       in.active = HWNDFROMMP(mp1);
