@@ -256,8 +256,9 @@ TEST_F(HelpFrame, F1InTheHelpWindowShowsHelpForHelp) {
   EXPECT_EQ(state(help_).idPanel, 1502);
 }
 
-// F1 while a menu of a real frame is open asks about the highlighted item:
-// its panel from the frame's subtable, or the frame's extended help.
+// F1 while a menu of a real frame is open, or an item of its bar is
+// highlighted, asks about that item: its panel from the frame's subtable,
+// or the frame's extended help.
 TEST_F(HelpFrame, F1OnAnOpenMenuShowsTheHighlightedItemsPanel) {
   auto *headless = disp::as_headless(disp::the());
   ASSERT_NE(headless, nullptr);
@@ -309,6 +310,21 @@ TEST_F(HelpFrame, F1OnAnOpenMenuShowsTheHighlightedItemsPanel) {
     told = told || (m.msg == HM_HELPSUBITEM_NOT_FOUND && m.hwnd == client && SHORT2FROMMP(m.mp2) == 513);
   EXPECT_TRUE(told);
   EXPECT_EQ(state(help_).idPanel, 1501);
+
+  // F10 highlights "Event" on the bar without opening it: F1 asks about it.
+  send(help_, HM_DISMISS_WINDOW);
+  WinSetActiveWindow(HWND_DESKTOP, frame);
+  PlatTestPumpMessages(hab);
+  log.Clear();
+  key(disp::Key::F10);
+  ASSERT_FALSE(WinIsWindowVisible(sub));
+  ASSERT_EQ(SHORT1FROMMR(WinSendMsg(bar_menu, MM_QUERYSELITEMID, MPVOID, MPVOID)), 514);
+  key(disp::Key::F1);
+  told = false;
+  for (const msgtest::Message &m : log.Take())
+    told = told || (m.msg == HM_HELPSUBITEM_NOT_FOUND && m.hwnd == client && SHORT2FROMMP(m.mp2) == 514);
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(state(help_).fVisible);
   WinDestroyWindow(frame);
 }
 
