@@ -53,6 +53,26 @@
 /* (posted-events desktop ids go here) */
 
 /* Settings dialogs: control ids. */
-/* (settings dialog ids go here) */
+#define ID_SETTINGS_OK 700
+#define ID_SETTINGS_CANCEL 701
+/* IDD_APPCONFIG: the weekday boxes, Sunday first (bit n of the mask is
+   box IDC_SUNDAY + n), and the option boxes. */
+#define IDC_SUNDAY 351
+#define IDC_MONDAY 352
+#define IDC_TUESDAY 353
+#define IDC_WEDNESDAY 354
+#define IDC_THURSDAY 355
+#define IDC_FRIDAY 356
+#define IDC_SATURDAY 357
+#define IDC_ALARM 358
+#define IDC_DELAYWRITE 359
+#define IDC_RESTORE 360
+/* IDD_EVENTDEFAULTS. */
+#define IDC_DEFAULTSRULE 256
+#define IDC_DEFTYPE 550
+#define IDC_DEFFREQUENCY 551
+#define IDC_DEFSESSION 552
+/* IDD_EVENTSFILE and IDD_EVENTSFILEREQUIRED. */
+#define IDC_EVENTSFILENAME 601
 
 #endif

@@ -113,10 +113,12 @@ extern "C" ULONG IOPARSEFILENAME(PSZ name, PSZ full, PULONG kind) {
   if (kind) *kind = IOPF_ERROR;
   if (!name || !full) return ERROR_INVALID_DATA;
   Parse parse{full, b2io::max_path_length()};
-  full[0] = '\0';
   DosError(FERR_DISABLEHARDERR);
 
+  // The copy is taken before full is written, so name and full may be the
+  // same buffer (the name qualified in place).
   char *copy = normalised_copy(name);
+  full[0] = '\0';
   if (!copy) return ERROR_NOT_ENOUGH_MEMORY;
   PSZ saved = nullptr;
   IOSAVEPATH(&saved);

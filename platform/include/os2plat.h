@@ -14,5 +14,6 @@
 #include "plat/help.h"
 #include "plat/winctl.h"
 #include "plat/windlg.h"
+#include "plat/winclip.h"
 
 #endif

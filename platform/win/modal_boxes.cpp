@@ -1,6 +1,7 @@
 // WinMessageBox and WinDlgBox: recorded calls, scripted answers, and the
 // runners behind them (modal_seam.h).
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -26,13 +27,34 @@ struct DialogAnswer {
   ULONG result = 0;
   PLATDLGSCRIPT script = nullptr;
   PVOID user = nullptr;
+  bool run = false;  // run the real dialog, driven by `driver`
+  PLATDLGDRIVER driver = nullptr;
+};
+
+struct MessageBoxAnswer {
+  ULONG answer = 0;
+  bool run = false;
+  PLATDLGDRIVER driver = nullptr;
+  PVOID user = nullptr;
+};
+
+struct Driver {
+  PLATDLGDRIVER driver = nullptr;
+  PVOID user = nullptr;
 };
 
 struct Scripts {
   std::mutex mutex;
-  std::deque<ULONG> message_box_answers;
+  std::deque<MessageBoxAnswer> message_box_answers;
   std::deque<DialogAnswer> dialog_answers;
+  std::deque<Driver> drivers;
+  bool real_dialogs = false;
+  ULONG idle_ends = 0;
 };
+
+// Handed from WinDlgBox / WinMessageBox to the modal loop they start.
+thread_local bool t_handed_over = false;
+thread_local Driver t_driver;
 
 Scripts &TheScripts() {
   static auto *scripts = new Scripts;
@@ -49,7 +71,7 @@ TestRecords<PLATDLGBOXCALL> &DialogBoxes() {
   return *records;
 }
 
-bool TakeMessageBoxAnswer(ULONG *answer) {
+bool TakeMessageBoxAnswer(MessageBoxAnswer *answer) {
   Scripts &scripts = TheScripts();
   std::lock_guard<std::mutex> lock(scripts.mutex);
   if (scripts.message_box_answers.empty()) return false;
@@ -89,6 +111,46 @@ constexpr ULONG kButtons[][3] = {
 
 }  // namespace
 
+bool InTestProcess() {
+  static const bool in_test = std::getenv("PLAT_TEST") != nullptr;
+  return in_test;
+}
+
+bool RealDialogsEnabled() {
+  Scripts &scripts = TheScripts();
+  std::lock_guard<std::mutex> lock(scripts.mutex);
+  return scripts.real_dialogs;
+}
+
+void HandOverDriver(PLATDLGDRIVER driver, PVOID user) {
+  t_handed_over = true;
+  t_driver = Driver{driver, user};
+}
+
+bool TakeHandedDriver(PLATDLGDRIVER *driver, PVOID *user) {
+  if (!t_handed_over) return false;
+  t_handed_over = false;
+  *driver = t_driver.driver;
+  *user = t_driver.user;
+  return true;
+}
+
+bool TakeQueuedDriver(PLATDLGDRIVER *driver, PVOID *user) {
+  Scripts &scripts = TheScripts();
+  std::lock_guard<std::mutex> lock(scripts.mutex);
+  if (scripts.drivers.empty()) return false;
+  *driver = scripts.drivers.front().driver;
+  *user = scripts.drivers.front().user;
+  scripts.drivers.pop_front();
+  return true;
+}
+
+void NoteIdleEnd() {
+  Scripts &scripts = TheScripts();
+  std::lock_guard<std::mutex> lock(scripts.mutex);
+  ++scripts.idle_ends;
+}
+
 void SetMessageBoxRunner(MessageBoxRunner runner) { g_message_box_runner = runner; }
 void SetDialogBoxRunner(DialogBoxRunner runner) { g_dialog_box_runner = runner; }
 
@@ -116,11 +178,20 @@ ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ
   call = PLATMSGBOXCALL{hwndParent, hwndOwner, nullptr, nullptr, idWindow, flStyle, 0, FALSE};
   ULONG answer = DefaultMessageBoxAnswer(flStyle);
   if (answer != MBID_ERROR) {
-    if (TakeMessageBoxAnswer(&answer)) {
-      call.fScripted = TRUE;
-    } else if (MessageBoxRunner runner = g_message_box_runner.load()) {
-      answer = runner(hwndParent, hwndOwner, pszText, pszCaption, idWindow, flStyle);
+    MessageBoxAnswer scripted;
+    bool run = !InTestProcess() || RealDialogsEnabled();
+    if (TakeMessageBoxAnswer(&scripted)) {
+      run = scripted.run;
+      if (run) {
+        HandOverDriver(scripted.driver, scripted.user);
+      } else {
+        answer = scripted.answer;
+        call.fScripted = TRUE;
+      }
     }
+    MessageBoxRunner runner = g_message_box_runner.load();
+    if (run && runner) answer = runner(hwndParent, hwndOwner, pszText, pszCaption, idWindow, flStyle);
+    t_handed_over = false;
   }
   call.ulAnswer = answer;
   if (trace::Enabled()) trace::Note("message box", hwndOwner, record.text.c_str());
@@ -132,12 +203,21 @@ ULONG APIENTRY WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMOD
                          PVOID pCreateParams) {
   PLATDLGBOXCALL call = {hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams, DID_ERROR, FALSE};
   DialogAnswer answer;
+  // An unscripted dialog in a test shows nothing unless the test asked for
+  // real dialogs: no test can hang on a dialog nobody answers.
+  bool run = !InTestProcess() || RealDialogsEnabled();
   if (TakeDialogAnswer(idDlg, &answer)) {
-    call.fScripted = TRUE;
-    call.ulResult = answer.script ? answer.script(&call, answer.user) : answer.result;
-  } else if (DialogBoxRunner runner = g_dialog_box_runner.load()) {
-    call.ulResult = runner(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
+    run = answer.run;
+    if (run) {
+      HandOverDriver(answer.driver, answer.user);
+    } else {
+      call.fScripted = TRUE;
+      call.ulResult = answer.script ? answer.script(&call, answer.user) : answer.result;
+    }
   }
+  DialogBoxRunner runner = g_dialog_box_runner.load();
+  if (run && runner) call.ulResult = runner(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
+  t_handed_over = false;
   if (trace::Enabled()) trace::Note("dialog box", hwndOwner, std::to_string(idDlg).c_str());
   DialogBoxes().Add(call);
   return call.ulResult;
@@ -146,7 +226,7 @@ ULONG APIENTRY WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMOD
 void PlatTestQueueMsgBoxAnswer(ULONG mbid) {
   Scripts &scripts = TheScripts();
   std::lock_guard<std::mutex> lock(scripts.mutex);
-  scripts.message_box_answers.push_back(mbid);
+  scripts.message_box_answers.push_back(MessageBoxAnswer{mbid, false, nullptr, nullptr});
 }
 
 ULONG PlatTestQueryMsgBoxCount(void) { return MessageBoxes().Count(); }
@@ -180,7 +260,40 @@ void PlatTestQueueDlgBoxScript(ULONG idDlg, PLATDLGSCRIPT pfnScript, PVOID pUser
   if (!pfnScript) return;
   Scripts &scripts = TheScripts();
   std::lock_guard<std::mutex> lock(scripts.mutex);
-  scripts.dialog_answers.push_back(DialogAnswer{idDlg, 0, pfnScript, pUser});
+  scripts.dialog_answers.push_back(DialogAnswer{idDlg, 0, pfnScript, pUser, false, nullptr});
+}
+
+void PlatTestQueueDlgBoxRun(ULONG idDlg, PLATDLGDRIVER pfnDriver, PVOID pUser) {
+  Scripts &scripts = TheScripts();
+  std::lock_guard<std::mutex> lock(scripts.mutex);
+  scripts.dialog_answers.push_back(DialogAnswer{idDlg, 0, nullptr, pUser, true, pfnDriver});
+}
+
+void PlatTestQueueMsgBoxRun(PLATDLGDRIVER pfnDriver, PVOID pUser) {
+  Scripts &scripts = TheScripts();
+  std::lock_guard<std::mutex> lock(scripts.mutex);
+  scripts.message_box_answers.push_back(MessageBoxAnswer{0, true, pfnDriver, pUser});
+}
+
+void PlatTestQueueDlgDriver(PLATDLGDRIVER pfnDriver, PVOID pUser) {
+  if (!pfnDriver) return;
+  Scripts &scripts = TheScripts();
+  std::lock_guard<std::mutex> lock(scripts.mutex);
+  scripts.drivers.push_back(Driver{pfnDriver, pUser});
+}
+
+BOOL PlatTestEnableRealDialogs(BOOL fEnable) {
+  Scripts &scripts = TheScripts();
+  std::lock_guard<std::mutex> lock(scripts.mutex);
+  bool previous = scripts.real_dialogs;
+  scripts.real_dialogs = fEnable != FALSE;
+  return previous ? TRUE : FALSE;
+}
+
+ULONG PlatTestQueryDlgIdleEnds(void) {
+  Scripts &scripts = TheScripts();
+  std::lock_guard<std::mutex> lock(scripts.mutex);
+  return scripts.idle_ends;
 }
 
 ULONG PlatTestQueryDlgBoxCount(void) { return DialogBoxes().Count(); }
@@ -195,6 +308,9 @@ void PlatTestResetDlgBoxes(void) {
   Scripts &scripts = TheScripts();
   std::lock_guard<std::mutex> lock(scripts.mutex);
   scripts.dialog_answers.clear();
+  scripts.drivers.clear();
+  scripts.real_dialogs = false;
+  scripts.idle_ends = 0;
 }
 
 }  // extern "C"

@@ -80,6 +80,68 @@ PLAT_API ULONG PlatTestQueryDlgBoxCount(void);
 PLAT_API BOOL PlatTestQueryDlgBoxCall(ULONG index, PPLATDLGBOXCALL pCall);
 PLAT_API void PlatTestResetDlgBoxes(void);
 
+/* ----- Real dialogs and message boxes in tests ------------------------- *
+ *
+ * What an unscripted call does.  While PLAT_TEST is set (every test
+ * process) and real dialogs are not enabled, an unscripted WinDlgBox shows
+ * nothing and answers DID_ERROR, whether the template exists or not, and an
+ * unscripted WinMessageBox answers its default button; both are recorded as
+ * above with fScripted FALSE.  Outside tests, or once enabled, they run the
+ * real dialog.
+ *
+ * No modal loop waits for ever under the headless display: once nothing is
+ * left to run (no sent, posted or input message, no due timer, no paint)
+ * and its driver (below) has had its turn, a dialog still open ends with
+ * DID_ERROR, a message box with its default button.  A driver that wants
+ * time to pass moves the test clock itself.
+ *
+ * A driver works a real modal dialog from inside its modal loop.  It is
+ * called once, on the dialog's thread, when the dialog is shown, the owner
+ * disabled, the focus inside the dialog and everything waiting has been
+ * run (WM_INITDLG's posts and the first paint included).  It may type keys
+ * (PlatTestPressKey), read texts and states, save pictures, and end the
+ * dialog by keys or by WinDismissDlg; what it leaves in the queue runs
+ * after it returns. */
+typedef void (*PLATDLGDRIVER)(HWND hwndDlg, PVOID pUser);
+
+/* The next WinDlgBox of template idDlg (PLAT_ANY_DIALOG: of any template
+ * that has no entry of its own) runs the real dialog, driven by pfnDriver
+ * (NULL: none; the dialog then ends once idle).  It takes its turn in one
+ * queue with PlatTestQueueDlgBoxAnswer and PlatTestQueueDlgBoxScript.  The
+ * call is recorded with fScripted FALSE and the dialog's own result; a
+ * template that does not exist answers DID_ERROR without calling the
+ * driver. */
+PLAT_API void PlatTestQueueDlgBoxRun(ULONG idDlg, PLATDLGDRIVER pfnDriver, PVOID pUser);
+
+/* The next WinMessageBox is drawn and run as a real dialog driven by
+ * pfnDriver (NULL: none), in one queue with PlatTestQueueMsgBoxAnswer.
+ * Recorded with fScripted FALSE and the button pressed. */
+PLAT_API void PlatTestQueueMsgBoxRun(PLATDLGDRIVER pfnDriver, PVOID pUser);
+
+/* A driver for the next modal loop that has none of its own: WinProcessDlg
+ * of a dialog made with WinLoadDlg, or a dialog or message box run for real
+ * because PlatTestEnableRealDialogs is on (first in, first out). */
+PLAT_API void PlatTestQueueDlgDriver(PLATDLGDRIVER pfnDriver, PVOID pUser);
+
+/* TRUE: unscripted WinDlgBox and WinMessageBox calls run the real dialogs
+ * (each taking a driver of PlatTestQueueDlgDriver when there is one).
+ * Answers the previous setting.  PlatTestResetDlgBoxes turns it off and
+ * drops the drivers not yet used. */
+PLAT_API BOOL PlatTestEnableRealDialogs(BOOL fEnable);
+
+/* A key pressed and released as the keyboard would type it, into the
+ * active window of the headless display, and the messages it causes run
+ * (as PlatTestPumpMessages).  fs: KC_SHIFT, KC_CTRL, KC_ALT; usVk a VK_ key
+ * (VK_TAB, VK_BACKTAB, VK_NEWLINE, VK_ESC, VK_LEFT ...), or 0 with chr the
+ * character typed ('a', or the letter with KC_ALT / KC_CTRL).  FALSE when
+ * the display is not the headless one, nothing is active or the key is
+ * unknown. */
+PLAT_API BOOL PlatTestPressKey(USHORT fs, USHORT usVk, USHORT chr);
+
+/* How many modal loops ended because nothing was left to run (see above)
+ * since the last PlatTestResetDlgBoxes. */
+PLAT_API ULONG PlatTestQueryDlgIdleEnds(void);
+
 /* ----- Alarms ---------------------------------------------------------- */
 
 typedef struct _PLATALARMCALL {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -107,6 +109,17 @@ TEST_F(IoFixture, ParseAcceptsLinuxAndDrivePathsAlike) {
   EXPECT_STREQ(a, b);
   EXPECT_EQ(ka, static_cast<ULONG>(IOPF_EXISTS));
   EXPECT_EQ(kb, static_cast<ULONG>(IOPF_EXISTS));
+}
+
+TEST_F(IoFixture, ParseInPlaceQualifiesTheNameItWasGiven) {
+  std::string linux_name = (root / "data" / "events.dat").string();
+  char separate[300], in_place[300];
+  ULONG k1 = 0, k2 = 0;
+  ASSERT_EQ(IOPARSEFILENAME(linux_name.data(), separate, &k1), 0u);
+  std::snprintf(in_place, sizeof in_place, "%s", linux_name.c_str());
+  ASSERT_EQ(IOPARSEFILENAME(in_place, in_place, &k2), 0u);
+  EXPECT_STREQ(in_place, separate);
+  EXPECT_EQ(k2, static_cast<ULONG>(IOPF_EXISTS));
 }
 
 TEST_F(IoFixture, ParseOfBareDriveGivesItsCurrentDirectory) {

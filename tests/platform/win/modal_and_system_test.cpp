@@ -125,6 +125,8 @@ ULONG AlwaysNo(HWND, HWND, PCSZ, PCSZ, ULONG, ULONG) { return MBID_NO; }
 
 TEST_F(ModalAndSystem, AnInstalledMessageBoxRunnerAnswersUnscriptedBoxes) {
   plat::win::SetMessageBoxRunner(AlwaysNo);
+  // In a test process the runner is asked only once real dialogs are on.
+  PlatTestEnableRealDialogs(TRUE);
   PlatTestQueueMsgBoxAnswer(MBID_YES);
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, NULLHANDLE, "a", "b", 0, MB_YESNO), static_cast<ULONG>(MBID_YES));
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, NULLHANDLE, "a", "b", 0, MB_YESNO), static_cast<ULONG>(MBID_NO));
@@ -189,6 +191,7 @@ ULONG FromTheDialogManager(HWND, HWND, PFNWP, HMODULE, ULONG idDlg, PVOID) { ret
 
 TEST_F(ModalAndSystem, TheDialogManagerPlugsInBehindTheScript) {
   plat::win::SetDialogBoxRunner(FromTheDialogManager);
+  PlatTestEnableRealDialogs(TRUE);
   EXPECT_EQ(WinDlgBox(HWND_DESKTOP, NULLHANDLE, nullptr, 0, 10000, nullptr), 0u);
   EXPECT_EQ(WinDlgBox(HWND_DESKTOP, NULLHANDLE, nullptr, 0, 300, nullptr), static_cast<ULONG>(DID_ERROR));
   PlatTestQueueDlgBoxAnswer(300, 1);

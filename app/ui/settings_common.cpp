@@ -1,0 +1,44 @@
+// Parts shared by the settings dialogs.
+#include "ui/settings_common.h"
+
+#include "b2base/wnd.h"
+#include "tarvo/messages.h"
+
+namespace settings {
+
+char kTitle[] = "Tarvo";
+
+bool isOwnerMessage(ULONG msg) {
+  switch (msg) {
+    case UM_ERROR:
+    case UM_FATALERROR:
+    case UM_QUERYCONFIG:
+    case UM_SETCONFIG:
+    case UM_QUERYMSGFILE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+MRESULT toOwner(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  HWND owner = WinQueryWindow(dialog, QW_OWNER);
+  return owner ? WinSendMsg(owner, msg, mp1, mp2) : MRFROMLONG(0);
+}
+
+PVOID queryCopy(HWND dialog, ULONG item) {
+  return PVOIDFROMMR(WinSendMsg(dialog, UM_QUERYCONFIG, MPFROMSHORT(item), MPVOID));
+}
+
+void postNoMemory(HWND dialog) {
+  WinPostMsg(dialog, UM_ERROR, MPFROMLONG(ERRORMP1_NOMEMORY), MPFROMHWND(dialog));
+}
+
+ULONG maxPathLength() {
+  ULONG length = 0;
+  if (DosQuerySysInfo(QSV_MAX_PATH_LENGTH, QSV_MAX_PATH_LENGTH, &length, sizeof length) != 0 || length < 4)
+    length = 260;
+  return length;
+}
+
+}  // namespace settings

@@ -1,0 +1,82 @@
+// A frame's placement kept in the user profile across runs: the position
+// record under "SWP" and the restore rectangle under "RESTORE".
+#include <cstring>
+
+#include "b2base/wnd.h"
+#include "os2plat.h"
+
+namespace {
+
+constexpr char kKeySwp[] = "SWP";
+constexpr char kKeyRestore[] = "RESTORE";
+constexpr ULONG kSwpSize = 36;
+constexpr ULONG kRestoreSize = 8;
+constexpr LONG kRestoreWords[4] = {QWS_XRESTORE, QWS_YRESTORE, QWS_CXRESTORE, QWS_CYRESTORE};
+
+// The stored forms are little-endian whatever the machine.
+void putLong(unsigned char *at, ULONG value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+ULONG getLong(const unsigned char *at) {
+  return ULONG(at[0]) | ULONG(at[1]) << 8 | ULONG(at[2]) << 16 | ULONG(at[3]) << 24;
+}
+
+void encodeSwp(const SWP &swp, unsigned char *out) {
+  const ULONG fields[9] = {swp.fl,
+                           static_cast<ULONG>(swp.cy),
+                           static_cast<ULONG>(swp.cx),
+                           static_cast<ULONG>(swp.y),
+                           static_cast<ULONG>(swp.x),
+                           static_cast<ULONG>(swp.hwndInsertBehind),
+                           static_cast<ULONG>(swp.hwnd),
+                           swp.ulReserved1,
+                           swp.ulReserved2};
+  for (int i = 0; i < 9; ++i) putLong(out + 4 * i, fields[i]);
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WNDSAVEWINDOWPOSITION(HWND client, PCSZ appName) {
+  HWND frame = WinQueryWindow(client, QW_PARENT);
+  unsigned char restore[kRestoreSize];
+  for (int i = 0; i < 4; ++i) {
+    USHORT word = WinQueryWindowUShort(frame, kRestoreWords[i]);
+    restore[2 * i] = static_cast<unsigned char>(word);
+    restore[2 * i + 1] = static_cast<unsigned char>(word >> 8);
+  }
+  SWP swp{};
+  WinQueryWindowPos(frame, &swp);
+  unsigned char record[kSwpSize];
+  encodeSwp(swp, record);
+  PrfWriteProfileData(HINI_USERPROFILE, appName, kKeySwp, record, kSwpSize);
+  return PrfWriteProfileData(HINI_USERPROFILE, appName, kKeyRestore, restore, kRestoreSize);
+}
+
+BOOL WNDSETWINDOWPOSITION(HWND client, PCSZ appName) {
+  HWND frame = WinQueryWindow(client, QW_PARENT);
+  unsigned char record[kSwpSize] = {};
+  ULONG size = kSwpSize;
+  if (!PrfQueryProfileData(HINI_USERPROFILE, appName, kKeySwp, record, &size)) return FALSE;
+  // A short record reads as zeros beyond its end.
+  ULONG fl = getLong(record);
+  if (fl & SWP_RESTORE) {
+    LONG cy = static_cast<LONG>(getLong(record + 4)), cx = static_cast<LONG>(getLong(record + 8));
+    LONG y = static_cast<LONG>(getLong(record + 12)), x = static_cast<LONG>(getLong(record + 16));
+    WinSetWindowPos(frame, HWND_TOP, x, y, cx, cy, SWP_RESTORE | SWP_MOVE | SWP_SIZE);
+    return TRUE;
+  }
+  unsigned char restore[kRestoreSize] = {};
+  size = kRestoreSize;
+  if (!PrfQueryProfileData(HINI_USERPROFILE, appName, kKeyRestore, restore, &size)) return FALSE;
+  for (int i = 0; i < 4; ++i)
+    WinSetWindowUShort(frame, kRestoreWords[i], static_cast<USHORT>(restore[2 * i] | restore[2 * i + 1] << 8));
+  if (fl & SWP_MINIMIZE)
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_MINIMIZE);
+  else if (fl & SWP_MAXIMIZE)
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE);
+  return TRUE;
+}
+
+}  // extern "C"
