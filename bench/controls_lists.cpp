@@ -2,7 +2,7 @@
 // list box (at the end, at the front as the events list is filled, and
 // sorted), painting a list box of 10,000 items, and a full repaint of a
 // multi-line editor holding 300 lines (with word wrap, and after a change
-// of width that wraps every line again).
+// of width that wraps every line again), and how sorted insertion scales.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -67,6 +67,28 @@ void Insert(benchmark::State &state, SHORT where) {
 void BM_ListInsert10000AtEnd(benchmark::State &state) { Insert(state, LIT_END); }
 void BM_ListInsert10000AtFront(benchmark::State &state) { Insert(state, 0); }
 void BM_ListInsert10000Sorted(benchmark::State &state) { Insert(state, LIT_SORTASCENDING); }
+
+// Sorted insertion of n items: the time per item should not grow with n.
+void BM_ListInsertSortedScaling(benchmark::State &state) {
+  Layer &layer = TheLayer();
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < n; ++i) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Event %05zu weekly meeting", (i * 7919) % n);
+    texts.push_back(text);
+  }
+  for (auto _ : state) {
+    HWND list = layer.List();
+    for (const std::string &text : texts)
+      WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), const_cast<char *>(text.c_str()));
+    state.PauseTiming();
+    WinDestroyWindow(list);
+    PlatTestPumpMessages(layer.hab);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
 
 void BM_ListRepaintWith10000Items(benchmark::State &state) {
   Layer &layer = TheLayer();
@@ -133,6 +155,7 @@ void BM_Mle300LinesRewrapAndRepaint(benchmark::State &state) {
 BENCHMARK(BM_ListInsert10000AtEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListInsert10000AtFront)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListInsert10000Sorted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListInsertSortedScaling)->Arg(2500)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListRepaintWith10000Items)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mle300LinesFullRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mle300LinesRewrapAndRepaint)->Unit(benchmark::kMicrosecond);

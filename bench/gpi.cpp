@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "os2plat.h"
 
@@ -144,6 +146,25 @@ void BM_BitBltWholeSpace(benchmark::State &state) {
   for (auto _ : state) GpiBitBlt(b.ps, a.ps, 3, pts, ROP_SRCCOPY, BBO_IGNORE);
 }
 BENCHMARK(BM_BitBltWholeSpace)->Unit(benchmark::kMillisecond);
+
+// Positions of every character of a long string (an editor line, a long
+// title): the time per character should not grow with the length.
+void BM_QueryCharStringPos(benchmark::State &state) {
+  Space s(64, 64);
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::string text;
+  while (text.size() < n) text += "Weekly staff meeting, room 4; ";
+  text.resize(n);
+  std::vector<POINTL> positions(n + 1);
+  for (auto _ : state) {
+    // A new text each time, so no shaping is reused from the time before.
+    text[0] = static_cast<char>('A' + state.iterations() % 26);
+    GpiQueryCharStringPos(s.ps, 0, static_cast<LONG>(n), text.data(), nullptr, positions.data());
+    benchmark::DoNotOptimize(positions.back().x);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_QueryCharStringPos)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -44,7 +44,7 @@ BOOL GpiErase(HPS hps) {
     Target t = target_of(ps);
     if (!t.valid()) return BOOL(TRUE);
     Paint p;
-    p.fg = ps.resolve(CLR_BACKGROUND, false);
+    p.fg = ps.erase_color();
     Rasterizer r(t.canvas);
     for (int y = 0; y < t.canvas.height; ++y) r.span(y, 0, t.canvas.width - 1, p);
     mark_dirty(t);

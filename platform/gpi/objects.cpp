@@ -36,18 +36,24 @@ HandleTable<PresentationSpace> &ps_table() {
 
 std::shared_ptr<PresentationSpace> ps_of(HPS hps) { return ps_table().get(hps); }
 
+Rgb PresentationSpace::erase_color() const {
+  return reset_background == CLR_WHITE ? 0xFFFFFF : system_color(reset_background);
+}
+
 Rgb PresentationSpace::resolve(LONG c, bool foreground) const {
-  if (c == CLR_DEFAULT) c = foreground ? CLR_NEUTRAL : CLR_BACKGROUND;
+  const ColorTable &ct = state.colors;
+  if (c == CLR_DEFAULT) {
+    if (!foreground && (ct.rgb || ct.table.empty())) return erase_color();
+    if (foreground && ct.rgb) return 0x000000;
+    c = foreground ? CLR_NEUTRAL : CLR_BACKGROUND;
+  }
   if (c == CLR_WHITE) return 0xFFFFFF;
   if (c == CLR_BLACK) return 0x000000;
   if (is_system_color(c)) return system_color(c);
-  const ColorTable &ct = state.colors;
-  if (c == CLR_BACKGROUND && (ct.rgb || ct.table.empty())) {
-    // The background a space is reset to: white in a bitmap, the window
-    // colour in a window.
-    return reset_background == CLR_WHITE ? 0xFFFFFF : system_color(reset_background);
-  }
+  // In RGB mode a value is its colour, 0 black like any other; only the
+  // index modes give CLR_BACKGROUND (also 0) the meaning of the background.
   if (ct.rgb) return (c >= 0 && c <= 0xFFFFFF) ? static_cast<Rgb>(c) : 0;
+  if (c == CLR_BACKGROUND && ct.table.empty()) return erase_color();
   if (!ct.table.empty()) return (c >= 0 && static_cast<size_t>(c) < ct.table.size()) ? ct.table[c] : 0;
   Rgb rgb = classic_color(c);
   return rgb == kNoColor ? 0 : rgb;

@@ -89,7 +89,13 @@ struct PresentationSpace {
 
   ~PresentationSpace();
 
+  // The RGB value a colour of the space's colour mode names.  CLR_DEFAULT
+  // is black for the foreground and the reset background for the
+  // background.  In RGB mode every value 0 .. 0xFFFFFF is that colour (0
+  // is black); in the index modes CLR_BACKGROUND is the reset background.
   Rgb resolve(LONG color, bool foreground) const;
+  // What GpiErase fills with: white in a bitmap, the window colour in a window.
+  Rgb erase_color() const;
   bool valid_color(LONG color) const;
   Paint paint() const;  // colours, mixes and pattern of the current state
 };

@@ -83,7 +83,7 @@ TextExtent text_extent(const Font &font, const char *text, size_t count) {
   return e;
 }
 
-std::vector<int> char_positions(const Font &font, const char *text, size_t count) {
+std::vector<int> char_positions_by_lookup(const Font &font, const char *text, size_t count) {
   std::basic_string<uint32_t> offsets;
   std::string utf8 = plat::cp437::glyphs_to_utf8(std::string_view(text, count), &offsets);
   PangoLayout *layout = shared_layout(font, utf8);
@@ -98,6 +98,49 @@ std::vector<int> char_positions(const Font &font, const char *text, size_t count
   pango_layout_line_get_extents(line, nullptr, &logical);
   xs[count] = PANGO_PIXELS(logical.width);
   g_object_unref(layout);
+  return xs;
+}
+
+std::vector<int> char_positions(const Font &font, const char *text, size_t count) {
+  std::basic_string<uint32_t> offsets;
+  std::string utf8 = plat::cp437::glyphs_to_utf8(std::string_view(text, count), &offsets);
+  PangoLayout *layout = shared_layout(font, utf8);
+  PangoLayoutLine *line = pango_layout_get_line_readonly(layout, 0);
+  // One walk along the glyphs, left to right: the x (in Pango units) where
+  // each cluster starts, by the byte offset of its first character.  Asking
+  // Pango for each index instead walks the line from its start every time.
+  std::vector<int> cluster_x(utf8.size() + 1, -1);
+  bool simple = true;
+  int x = 0;
+  for (GSList *l = line ? line->runs : nullptr; l && simple; l = l->next) {
+    const auto *run = static_cast<const PangoGlyphItem *>(l->data);
+    if (run->item->analysis.level % 2) simple = false;  // right to left: see below
+    const PangoGlyphString *glyphs = run->glyphs;
+    for (int g = 0; g < glyphs->num_glyphs; ++g) {
+      const size_t at = size_t(run->item->offset + glyphs->log_clusters[g]);
+      if (at < cluster_x.size() && cluster_x[at] < 0) cluster_x[at] = x;
+      x += glyphs->glyphs[g].geometry.width;
+    }
+  }
+  PangoRectangle logical;
+  pango_layout_line_get_extents(line, nullptr, &logical);
+  g_object_unref(layout);
+  if (!simple) return char_positions_by_lookup(font, text, count);
+
+  std::vector<int> xs(count + 1, 0);
+  xs[count] = PANGO_PIXELS(logical.width);
+  // Characters inside a cluster (a ligature) share its width evenly, as
+  // Pango places the caret within one.
+  size_t i = 0;
+  while (i < count) {
+    const int start = cluster_x[offsets[i]] >= 0 ? cluster_x[offsets[i]] : 0;
+    size_t j = i + 1;
+    while (j < count && cluster_x[offsets[j]] < 0) ++j;
+    const int end = j < count ? cluster_x[offsets[j]] : logical.width;
+    const size_t n = j - i;
+    for (size_t k = 0; k < n; ++k) xs[i + k] = PANGO_PIXELS(start + int((int64_t(end - start) * int64_t(k)) / int64_t(n)));
+    i = j;
+  }
   return xs;
 }
 

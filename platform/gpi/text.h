@@ -29,8 +29,13 @@ struct TextExtent {
 };
 TextExtent text_extent(const Font &font, const char *text, size_t count);
 
-// The x offset of the start of every character and of the end (count + 1).
+// The x offset of the start of every character and of the end (count + 1),
+// in one walk along the shaped line.
 std::vector<int> char_positions(const Font &font, const char *text, size_t count);
+// The same by asking the shaper about each character in turn: slow on long
+// text (each question walks the line from its start), used for text that
+// runs right to left, and the yardstick of the fast one in tests.
+std::vector<int> char_positions_by_lookup(const Font &font, const char *text, size_t count);
 
 struct TextDraw {
   Rgb color = 0;

@@ -84,9 +84,9 @@ HWND active_frame(const Instance &in) {
     return top ? top : in.active;
   }
   HWND active = WinQueryActiveWindow(HWND_DESKTOP);
-  if (is_real_window(active) && active != in.window && serving_instance(active) == in.hwnd) return active;
+  if (is_real_window(active) && active != in.frame && serving_instance(active) == in.hwnd) return active;
   for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT)) {
-    if (w == in.window || !WinIsWindowVisible(w)) continue;
+    if (w == in.frame || !WinIsWindowVisible(w)) continue;
     if (serving_instance(w) == in.hwnd) return w;
   }
   Registry &r = registry();
@@ -113,16 +113,26 @@ HelpViewer &viewer(Instance &in) {
 
 bool ensure_window(Instance &in) {
   viewer(in);
-  if (in.window && WinIsWindow(in.hab, in.window)) return true;
+  if (in.frame && WinIsWindow(in.hab, in.frame) && in.window) return true;
   WinRegisterClass(in.hab, kHelpWindowClass, help_window_proc, CS_SIZEREDRAW, 8);
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kHelpWindowClass, in.title.c_str(), 0, 0, 0, &client);
+  if (!frame || !client) {
+    if (frame) WinDestroyWindow(frame);
+    return false;
+  }
+  in.frame = frame;
+  in.window = client;
+  WinSetWindowPtr(client, 0, &in);
+  // At the right of the screen, beside the program's windows.
   const LONG cx = 560, cy = 440;
-  LONG screen_cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  LONG screen_cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  LONG x = screen_cx > cx + 16 ? screen_cx - cx - 16 : 0;
-  LONG y = screen_cy > cy ? (screen_cy - cy) / 2 : 0;
-  in.window = WinCreateWindow(HWND_DESKTOP, kHelpWindowClass, in.title.c_str(), 0, x, y, cx, cy, NULLHANDLE,
-                              HWND_TOP, 0, &in, nullptr);
-  return in.window != NULLHANDLE;
+  const LONG screen_cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG screen_cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  const LONG x = screen_cx > cx + 16 ? screen_cx - cx - 16 : 0;
+  const LONG y = screen_cy > cy ? (screen_cy - cy) / 2 : 0;
+  WinSetWindowPos(frame, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
+  return true;
 }
 
 ULONG reopen_libraries(Instance &in, const std::string &names) {
@@ -130,7 +140,10 @@ ULONG reopen_libraries(Instance &in, const std::string &names) {
   std::string detail;
   ULONG rc = open_libraries(names, &libraries, &detail);
   in.libraries.assign(std::move(libraries));
-  if (in.viewer) in.viewer->reset();
+  if (in.viewer) {
+    in.viewer->reset();
+    viewer(in);
+  }
   return rc;
 }
 
@@ -154,8 +167,12 @@ ULONG display_help(Instance &in, MPARAM mp1, MPARAM mp2) {
   }
   USHORT id = SHORT1FROMMP(mp1);
   if (id == 0) {
-    id = in.help_for_help ? in.help_for_help : in.libraries.help_for_help();
-    if (id == 0) return in.libraries.empty() ? HMERR_DATABASE_NOT_OPEN : HMERR_NO_HELP_FOR_HELP;
+    // The libraries' own panel, else the window's built-in text: help for
+    // help needs no library.
+    if (!ensure_window(in)) return HMERR_NO_MEMORY;
+    in.viewer->show_help_for_help();
+    show_help_window(in, true);
+    return 0;
   }
   return display_panel(in, id);
 }
@@ -203,7 +220,8 @@ MRESULT test_state(Instance &in, PLATHELPSTATE *state) {
   if (!state) return MRFROMLONG(FALSE);
   *state = PLATHELPSTATE{};
   state->hwndHelpWindow = in.window;
-  state->fVisible = in.window && WinIsWindowVisible(in.window);
+  state->hwndHelpFrame = in.frame;
+  state->fVisible = in.frame && WinIsWindowVisible(in.frame);
   state->lSelectedLink = -1;
   if (in.viewer) {
     const HelpViewer &v = *in.viewer;
@@ -259,6 +277,7 @@ MRESULT request(Instance &in, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case HM_REPLACE_HELP_FOR_HELP:
       in.help_for_help = SHORT1FROMMP(mp1);
+      if (in.viewer) viewer(in);  // F1 in the help window follows at once
       return MRFROMLONG(0);
     case HM_SET_ACTIVE_WINDOW:
       in.active = HWNDFROMMP(mp1);
@@ -282,7 +301,10 @@ MRESULT request(Instance &in, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ULONG how = LONGFROMMP(mp1);
       in.show_ids = how == CMIC_TOGGLE_PANEL_ID ? !in.show_ids : how == CMIC_SHOW_PANEL_ID;
       if (in.viewer) in.viewer->set_show_panel_ids(in.show_ids);
-      if (in.window) WinInvalidateRect(in.window, nullptr, FALSE);
+      if (in.window) {
+        sync_scroll_bar(in);
+        WinInvalidateRect(in.window, nullptr, FALSE);
+      }
       return MRFROMLONG(0);
     }
     case HM_SET_HELP_LIBRARY_NAME: {
@@ -382,19 +404,24 @@ ULONG display_panel(Instance &in, USHORT panel) {
 }
 
 void show_help_window(Instance &in, bool show) {
-  if (!in.window || !WinIsWindow(in.hab, in.window)) return;
+  if (!in.frame || !WinIsWindow(in.hab, in.frame)) return;
   if (show) {
+    sync_scroll_bar(in);
+    if (in.window) WinInvalidateRect(in.window, nullptr, FALSE);
     // On top and active, so the keys of the help window reach it at once.
-    WinInvalidateRect(in.window, nullptr, FALSE);
-    WinSetWindowPos(in.window, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+    ULONG fl = SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE;
+    if (WinQueryWindowULong(in.frame, QWL_STYLE) & WS_MINIMIZED) fl |= SWP_RESTORE;
+    WinSetWindowPos(in.frame, HWND_TOP, 0, 0, 0, 0, fl);
+    if (in.window) WinSetFocus(HWND_DESKTOP, in.window);
   } else {
-    WinShowWindow(in.window, FALSE);
+    WinShowWindow(in.frame, FALSE);
+    if (in.viewer) in.viewer->reset();
   }
 }
 
 void set_title(Instance &in, const std::string &title) {
   in.title = title;
-  if (in.window) WinSetWindowText(in.window, in.title.c_str());
+  if (in.frame) WinSetWindowText(in.frame, in.title.c_str());
 }
 
 MRESULT EXPENTRY instance_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -406,8 +433,8 @@ MRESULT EXPENTRY instance_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // Held here so the instance outlives its help window's last messages.
       std::shared_ptr<Instance> in = find_instance(hwnd);
       unregister_instance(hwnd);
-      if (in && in->window && WinIsWindow(in->hab, in->window)) WinDestroyWindow(in->window);
-      if (in) in->window = NULLHANDLE;
+      if (in && in->frame && WinIsWindow(in->hab, in->frame)) WinDestroyWindow(in->frame);
+      if (in) in->frame = in->window = NULLHANDLE;
       WinSetWindowPtr(hwnd, 0, nullptr);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }

@@ -25,7 +25,8 @@ struct Instance {
   bool show_ids = false;
   HWND active = NULLHANDLE;  // HM_SET_ACTIVE_WINDOW
   std::unique_ptr<HelpViewer> viewer;
-  HWND window = NULLHANDLE;  // the help window, once made
+  HWND frame = NULLHANDLE;   // the help window's frame, once made
+  HWND window = NULLHANDLE;  // its client, which shows the viewer and takes the keys
 };
 
 // Requests that only the layer sends to an instance (so they run on its
@@ -65,8 +66,12 @@ HWND serving_instance(HWND window);
 
 // Shows a panel in the help window; 0 or an HMERR_ code.
 ULONG display_panel(Instance &in, USHORT panel);
-// Shows the help window as it is, or hides it.
+// Shows the help window as it is (restored when it was minimised, on top,
+// active, the keyboard in its client), or hides it; hiding ends what it
+// showed, so the next request starts afresh.
 void show_help_window(Instance &in, bool show);
+// Sets the window's scroll bar from the viewer's position.
+void sync_scroll_bar(Instance &in);
 // The text the help window's title bar shows.
 void set_title(Instance &in, const std::string &title);
 

@@ -10,9 +10,10 @@ namespace plat::help::keys {
 
 #ifdef KC_CHAR
 inline constexpr USHORT kChar = KC_CHAR, kVirtualKey = KC_VIRTUALKEY, kShift = KC_SHIFT, kCtrl = KC_CTRL,
-                        kKeyUp = KC_KEYUP;
+                        kAlt = KC_ALT, kKeyUp = KC_KEYUP;
 #else
-inline constexpr USHORT kChar = 0x0001, kVirtualKey = 0x0002, kShift = 0x0008, kCtrl = 0x0010, kKeyUp = 0x0040;
+inline constexpr USHORT kChar = 0x0001, kVirtualKey = 0x0002, kShift = 0x0008, kCtrl = 0x0010, kAlt = 0x0020,
+                        kKeyUp = 0x0040;
 #endif
 
 #ifdef VK_ESC

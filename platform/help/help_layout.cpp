@@ -220,7 +220,11 @@ Layout layout_panel(const helpfile::Panel &panel, LONG width, const TextMeasure 
     if (b.kind == BlockKind::key) key_column = std::max(key_column, m.width(TextStyle::bold, b.key) + 2 * space);
   key_column = std::min(key_column, w / 3);
 
-  const LONG indent = options.bullets ? m.width(TextStyle::body, std::string(1, kBullet)) + 2 * space : 0;
+  layout.list = options.list;
+  // List entries stand a little in from the edge of their highlighted row.
+  const LONG indent = options.bullets ? m.width(TextStyle::body, std::string(1, kBullet)) + 2 * space
+                      : options.list  ? space
+                                      : 0;
   BlockKind previous = BlockKind::paragraph;
   bool first = true;
   for (const Block &b : panel.blocks) {

@@ -47,10 +47,12 @@ struct Layout {
   std::vector<Line> lines;
   std::vector<USHORT> links;  // target panel of each link, in reading order
   std::vector<size_t> link_lines;  // the first line of each link
+  bool list = false;               // laid out as a list (LayoutOptions::list)
 };
 
 struct LayoutOptions {
   bool bullets = true;  // list items get a bullet; the index and contents lists don't
+  bool list = false;    // the index and contents: links are entries of a list, drawn as plain rows
 };
 
 // The bullet before list items (code page 437).

@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "dos/path_map.h"
@@ -122,9 +123,19 @@ USHORT LibrarySet::help_for_help() const {
 }
 
 helpfile::Panel LibrarySet::index_panel() const {
+  // Every panel is listed by its title, beside the entries the libraries
+  // add (other words for the same topics).
   std::vector<helpfile::IndexEntry> entries;
-  for (const OpenLibrary &l : libraries_) entries.insert(entries.end(), l.library.index.begin(), l.library.index.end());
+  for (const OpenLibrary &l : libraries_) {
+    entries.insert(entries.end(), l.library.index.begin(), l.library.index.end());
+    for (const helpfile::Panel &p : l.library.panels) entries.push_back({p.title, p.id});
+  }
   helpfile::sort_index(&entries);
+  entries.erase(std::unique(entries.begin(), entries.end(),
+                            [](const helpfile::IndexEntry &a, const helpfile::IndexEntry &b) {
+                              return a.panel == b.panel && a.text == b.text;
+                            }),
+                entries.end());
   helpfile::Panel index;
   index.title = "Index";
   for (const helpfile::IndexEntry &e : entries) {

@@ -42,8 +42,9 @@ class LibrarySet {
   // The first library's help-for-help panel, 0 when none has one.
   USHORT help_for_help() const;
 
-  // The index (every index entry of every library, in order) and the
-  // contents (every panel in the libraries' order), as panels of links.
+  // The index (every panel's title and every index entry of every
+  // library, sorted, each once) and the contents (every panel in the
+  // libraries' order), as panels of links.
   helpfile::Panel index_panel() const;
   helpfile::Panel contents_panel() const;
 

@@ -102,22 +102,27 @@ void draw_layout(HPS hps, const Layout &layout, const RECTL &area, size_t first,
     const LONG top = area.yTop - (line.top - origin);
     const LONG bottom = top - line.height;
     const LONG baseline = bottom + line.descender;
+    // A list highlights the whole row of its selected entry.
+    bool row_selected = false;
+    if (layout.list && selected >= 0)
+      for (const Run &run : line.runs) row_selected = row_selected || run.link == selected;
+    if (row_selected) fill(hps, SYSCLR_HILITEBACKGROUND, area.xLeft, bottom, area.xRight, top);
     for (const Run &run : line.runs) {
       const LONG x = area.xLeft + run.x;
       if (x + run.width > area.xRight) continue;  // never past the area, whatever the layout says
       const bool is_selected = run.link >= 0 && run.link == selected;
       LONG color = SYSCLR_HELPTEXT;
       if (is_selected) {
-        fill(hps, SYSCLR_HILITEBACKGROUND, x, bottom, x + run.width, top);
+        if (!layout.list) fill(hps, SYSCLR_HILITEBACKGROUND, x, bottom, x + run.width, top);
         color = SYSCLR_HILITEFOREGROUND;
-      } else if (run.link >= 0) {
+      } else if (run.link >= 0 && !layout.list) {
         color = CLR_BLUE;
       }
       GpiSetColor(hps, color);
       GpiSetCharSet(hps, lcid_of(run.style));
       POINTL at{x, baseline};
       GpiCharStringAt(hps, &at, static_cast<LONG>(run.text.size()), run.text.data());
-      if (run.link >= 0 && baseline - 2 >= bottom) {
+      if (run.link >= 0 && !layout.list && baseline - 2 >= bottom) {
         POINTL a{x, baseline - 2}, b{x + run.width - 1, baseline - 2};
         GpiMove(hps, &a);
         GpiLine(hps, &b);

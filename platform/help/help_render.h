@@ -44,7 +44,9 @@ size_t last_page_first(const Layout &layout, LONG height);
 
 // Draws the lines from `first` into `area` (right and top exclusive), with
 // the line of `first` at the top.  The link `selected` (-1: none) is
-// highlighted; links are blue and underlined.  The area's background is
+// highlighted; links are blue and underlined.  A layout made as a list
+// draws its entries as plain rows and highlights the selected entry's row
+// across the area.  The area's background is
 // filled first.
 void draw_layout(HPS hps, const Layout &layout, const RECTL &area, size_t first, int selected);
 

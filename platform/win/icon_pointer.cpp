@@ -118,8 +118,7 @@ bool Draw(HPS hps, const Image &image, LONG x, LONG y, ULONG fs) {
       if (!skip) {
         uint32_t rgb = argb & 0xFFFFFF;
         if (fs & DP_INVERTED) rgb ^= 0xFFFFFF;
-        // In RGB mode 0 still names the background colour.
-        GpiSetColor(hps, rgb == 0 ? CLR_BLACK : static_cast<LONG>(rgb));
+        GpiSetColor(hps, static_cast<LONG>(rgb));
         POINTL from = {x + col, py}, to = {x + end - 1, py};
         GpiMove(hps, &from);
         if (end - 1 > col)

@@ -93,7 +93,7 @@ void Text(HPS hps, const std::string &text, const RECTL &rect, LONG color, ULONG
   RECTL box = rect;
   GpiSetMix(hps, FM_OVERPAINT);
   GpiSetBackMix(hps, BM_LEAVEALONE);
-  WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &box, color, 0, flags);
+  WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &box, color, CLR_DEFAULT, flags);
 }
 
 LONG TextWidth(HPS hps, const std::string &text) {

@@ -8,14 +8,24 @@
  *   - its help libraries, compiled by the help compiler (tools/helpc) and
  *     found on the HELP path, which falls back to the program's data
  *     directory;
- *   - the help window, a top-level window titled with the instance's title,
- *     made the first time a panel is shown, and raised and activated each
- *     time something is shown in it.  It shows one panel (title and
- *     word-wrapped text with links), the index or the contents.  Keys: Esc
- *     closes it, PgUp/PgDn/Up/Down/Home/End scroll, Tab and Shift+Tab move
- *     among the links, Enter follows the selected one, Backspace goes back
- *     to the panel shown before, Ctrl+I shows the index, Ctrl+T the
- *     contents, F1 the help-for-help panel.
+ *   - the help window: the client of a standard frame (title bar with the
+ *     instance's title, system menu, size border, minimise and maximise
+ *     buttons, switch list entry) that the user moves, sizes and closes
+ *     like any other; made the first time something is shown, and
+ *     raised, restored and activated each time something is shown in it.
+ *     It shows one panel (title and word-wrapped text with links and a
+ *     scroll bar), the index or the contents.  Keys: Esc goes back to
+ *     what was shown before and closes the window when there is nothing
+ *     before, PgUp/PgDn/Up/Down/Home/End scroll, Tab and Shift+Tab move
+ *     among the links, Enter follows the selected one, Backspace goes
+ *     back, Ctrl+I shows the index, Ctrl+T the contents, F1 help for help.
+ *     The index and the contents are lists: the arrows, page keys and a
+ *     typed first letter move the selection, Enter or a double click
+ *     opens the entry.  Closing the window ends its history.
+ *   - help for help: HM_DISPLAY_HELP with 0, 0 (and F1 in the help window)
+ *     shows the panel HM_REPLACE_HELP_FOR_HELP named, else the libraries'
+ *     own, else a built-in text on using the help window, which needs no
+ *     library.
  *
  * Which frame a request is for.  A frame is served by an instance when the
  * instance was associated with it or with a window of its owner or parent

@@ -15,7 +15,9 @@ PLAT_EXTERN_C_BEGIN
 #define PLAT_HELPVIEW_CONTENTS 3
 
 typedef struct _PLATHELPSTATE {
-  HWND hwndHelpWindow;   /* NULLHANDLE until a panel was first shown */
+  HWND hwndHelpWindow;   /* the client that shows the text and takes the keys;
+                            NULLHANDLE until something was first shown */
+  HWND hwndHelpFrame;    /* its frame (title bar, borders, system menu) */
   BOOL fVisible;
   ULONG ulView;          /* PLAT_HELPVIEW_ */
   USHORT idPanel;        /* the panel shown (PLAT_HELPVIEW_PANEL) */
@@ -25,7 +27,7 @@ typedef struct _PLATHELPSTATE {
   ULONG cLines;
   ULONG cLinks;
   ULONG cHistory;        /* views Backspace goes back through */
-  LONG cx, cy;           /* the help window's size */
+  LONG cx, cy;           /* the size of the help window's client */
 } PLATHELPSTATE, *PPLATHELPSTATE;
 
 /* FALSE for anything but a help instance. */

@@ -141,7 +141,7 @@ Measure::~Measure() {
 
 void Fill(HPS hps, const RECTL &rect, LONG rgb) {
   if (rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom) return;
-  GpiSetColor(hps, Pen(rgb));
+  GpiSetColor(hps, rgb);
   POINTL at = {rect.xLeft, rect.yBottom};
   GpiMove(hps, &at);
   at = {rect.xRight - 1, rect.yTop - 1};
@@ -193,7 +193,7 @@ void Halftone(HPS hps, const RECTL &rect, LONG fore, LONG back) {
   if (rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom) return;
   const LONG back_mix = GpiQueryBackMix(hps);
   GpiSetPattern(hps, PATSYM_HALFTONE);
-  GpiSetBackColor(hps, Pen(back));
+  GpiSetBackColor(hps, back);
   GpiSetBackMix(hps, BM_OVERPAINT);
   Fill(hps, rect, fore);
   GpiSetPattern(hps, PATSYM_DEFAULT);
@@ -202,7 +202,7 @@ void Halftone(HPS hps, const RECTL &rect, LONG fore, LONG back) {
 
 void FocusRect(HPS hps, const RECTL &r, LONG rgb) {
   if (r.xRight - r.xLeft < 2 || r.yTop - r.yBottom < 2) return;
-  GpiSetColor(hps, Pen(rgb));
+  GpiSetColor(hps, rgb);
   // The dots keep one phase all round, as if one dotted line ran round.
   for (LONG x = r.xLeft; x < r.xRight; x += 2) {
     POINTL top = {x, r.yTop - 1}, bottom = {x, r.yBottom};
@@ -267,7 +267,7 @@ RECTL Text(HPS hps, std::string_view text, const RECTL &rect, LONG rgb, ULONG fl
     RECTL extent = line;
     WinDrawText(hps, LONG(lines[i].count), text.data() + lines[i].start, &extent, 0, 0, across | DT_QUERYEXTENT);
     if (!(flags & DT_QUERYEXTENT))
-      WinDrawText(hps, LONG(lines[i].count), text.data() + lines[i].start, &line, Pen(rgb), 0, across);
+      WinDrawText(hps, LONG(lines[i].count), text.data() + lines[i].start, &line, rgb, CLR_DEFAULT, across);
     if (extent.xRight <= extent.xLeft) continue;
     if (!any) {
       bounds = extent;

@@ -150,10 +150,6 @@ void Picture(HPS hps, LONG x, LONG y, const char *const *rows, int count, std::s
 // DT_QUERYEXTENT).
 RECTL Text(HPS hps, std::string_view text, const RECTL &rect, LONG rgb, ULONG flags);
 
-// The colour for GpiSetColor in an RGB space: 0 there means the
-// background colour, so black is asked for by name.
-inline LONG Pen(LONG rgb) { return rgb == 0 ? CLR_BLACK : rgb; }
-
 // ---- Windows ---------------------------------------------------------------
 
 std::string WindowText(HWND hwnd);

@@ -420,7 +420,7 @@ void EndDrag(HWND hwnd, FieldState &s) {
 
 void DrawRun(HPS hps, const FieldState &s, size_t from, size_t to, LONG x, LONG baseline, LONG rgb) {
   if (to <= from) return;
-  GpiSetColor(hps, Pen(rgb));
+  GpiSetColor(hps, rgb);
   POINTL at = {x, baseline};
   GpiCharStringAt(hps, &at, LONG(to - from), s.text.data() + from);
 }

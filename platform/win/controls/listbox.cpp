@@ -1,12 +1,13 @@
-// The list box (WC_LISTBOX): items in a deque so insertions at either end
-// stay cheap with thousands of items, one selection or several, a vertical
+// The list box (WC_LISTBOX): items in chunks (chunked_sequence.h) so
+// insertions anywhere, sorted ones too, stay cheap with thousands of
+// items, one selection or several, a vertical
 // scroll bar drawn inside (and a horizontal one with LS_HORZSCROLL), and
 // painting of the visible rows only.
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <new>
 
+#include "win/controls/chunked_sequence.h"
 #include "win/controls/ctl_lists.h"
 
 namespace plat::win::controls {
@@ -26,7 +27,7 @@ enum class Drag { None, Items };
 struct ListBox : StateBase {
   HWND hwnd = NULLHANDLE;
   ULONG style = 0;
-  std::deque<Item> items;
+  ChunkedSequence<Item> items;
   LONG top = 0;                // first row shown
   LONG cursor = 0;             // the item with the focus mark
   LONG anchor = 0;             // where Shift extends from
@@ -67,7 +68,7 @@ LONG MaxTop(const ListBox &lb) { return std::max<LONG>(0, Count(lb) - PageRows(l
 LONG Widest(ListBox &lb) {
   if (!lb.widest_known) {
     lb.widest = 0;
-    for (const Item &item : lb.items) lb.widest = std::max(lb.widest, lb.measure.QuickWidth(item.text));
+    lb.items.for_each([&lb](const Item &item) { lb.widest = std::max(lb.widest, lb.measure.QuickWidth(item.text)); });
     lb.widest_known = true;
   }
   return lb.widest;
@@ -153,10 +154,10 @@ bool ClearSelection(ListBox &lb) {
     return had;
   }
   bool changed = false;
-  for (Item &item : lb.items) {
+  lb.items.for_each([&changed](Item &item) {
     changed |= item.selected;
     item.selected = false;
-  }
+  });
   return changed;
 }
 
@@ -250,13 +251,11 @@ LONG InsertItem(ListBox &lb, LONG where, PCSZ text) {
   if (where == LIT_END) {
     index = Count(lb);
   } else if (where == LIT_SORTASCENDING) {
-    auto at = std::upper_bound(lb.items.begin(), lb.items.end(), item,
-                               [](const Item &a, const Item &b) { return CompareText(a.text, b.text) < 0; });
-    index = static_cast<LONG>(at - lb.items.begin());
+    index = static_cast<LONG>(
+        lb.items.upper_bound(item, [](const Item &a, const Item &b) { return CompareText(a.text, b.text) < 0; }));
   } else if (where == LIT_SORTDESCENDING) {
-    auto at = std::upper_bound(lb.items.begin(), lb.items.end(), item,
-                               [](const Item &a, const Item &b) { return CompareText(a.text, b.text) > 0; });
-    index = static_cast<LONG>(at - lb.items.begin());
+    index = static_cast<LONG>(
+        lb.items.upper_bound(item, [](const Item &a, const Item &b) { return CompareText(a.text, b.text) > 0; }));
   } else if (where >= 0 && where <= Count(lb)) {
     index = where;
   } else {
@@ -264,7 +263,7 @@ LONG InsertItem(ListBox &lb, LONG where, PCSZ text) {
   }
   bool was_empty = lb.items.empty();
   if (lb.style & LS_HORZSCROLL) lb.widest = std::max(Widest(lb), lb.measure.QuickWidth(item.text));
-  lb.items.insert(lb.items.begin() + index, std::move(item));
+  lb.items.insert(size_t(index), std::move(item));
   // The marks stay on the items they were on.
   if (!was_empty) {
     if (lb.cursor >= index) ++lb.cursor;
@@ -280,7 +279,7 @@ LONG DeleteItem(ListBox &lb, LONG index) {
   if ((lb.style & LS_HORZSCROLL) && lb.widest_known &&
       lb.measure.QuickWidth(lb.items[size_t(index)].text) >= lb.widest)
     lb.widest_known = false;
-  lb.items.erase(lb.items.begin() + index);
+  lb.items.erase(size_t(index));
   LONG count = Count(lb);
   if (lb.selected == index) {
     lb.selected = LIT_NONE;

@@ -125,14 +125,6 @@ LONG TextMeasure::QuickWidth(std::string_view text) const {
 
 // ----- Colours and drawing --------------------------------------------------
 
-namespace {
-
-// In RGB mode the space reads 0 as its background colour, so black goes
-// by its own name.
-void SetRgb(HPS hps, LONG rgb) { GpiSetColor(hps, rgb == 0 ? CLR_BLACK : rgb); }
-
-}  // namespace
-
 Colors QueryColors(HWND hwnd, HPS hps) {
   // The colours every standard control uses, presentation parameters and
   // all, so the list controls match the entry fields and buttons.
@@ -166,7 +158,7 @@ RECTL Inset(const RECTL &r, LONG by) {
 
 void FillBox(HPS hps, const RECTL &r, LONG rgb) {
   if (RectEmpty(r)) return;
-  SetRgb(hps, rgb);
+  GpiSetColor(hps, rgb);
   POINTL corner{r.xLeft, r.yBottom};
   GpiMove(hps, &corner);
   corner = {r.xRight - 1, r.yTop - 1};
@@ -174,7 +166,7 @@ void FillBox(HPS hps, const RECTL &r, LONG rgb) {
 }
 
 void DrawLine(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, LONG rgb) {
-  SetRgb(hps, rgb);
+  GpiSetColor(hps, rgb);
   POINTL from{x0, y0}, to{x1, y1};
   GpiMove(hps, &from);
   GpiLine(hps, &to);
@@ -222,7 +214,7 @@ void DrawFrame(HPS hps, const RECTL &r, LONG rgb) {
 
 void DrawFocusFrame(HPS hps, const RECTL &r, LONG rgb) {
   if (RectEmpty(r)) return;
-  SetRgb(hps, rgb);
+  GpiSetColor(hps, rgb);
   // Every other pel along the frame, walked round clockwise from the top
   // left corner so the dots run on across the corners.
   const LONG l = r.xLeft, b = r.yBottom, rt = r.xRight - 1, t = r.yTop - 1;
@@ -260,7 +252,7 @@ void DrawArrow(HPS hps, const RECTL &r, Arrow dir, LONG rgb) {
 
 void DrawText(HPS hps, LONG x, LONG baseline, const char *text, size_t length, LONG rgb) {
   if (length == 0) return;
-  SetRgb(hps, rgb);
+  GpiSetColor(hps, rgb);
   POINTL at{x, baseline};
   GpiCharStringAt(hps, &at, static_cast<LONG>(length), text);
 }

@@ -16,6 +16,7 @@
 #include "xvfb.h"
 
 // Xlib last, then the wrapper that drops its None, Expose and focus macros.
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
 #include "display/x11/xlib.h"
@@ -498,6 +499,32 @@ TEST_F(X11, ClipboardOwnerThatNeverAnswersTimesOut) {
 TEST_F(X11, WakeFromAnotherThread) {
   std::thread([this] { display_->wake(); }).join();
   EXPECT_TRUE(log_.wait_for_type(EventType::Wake));
+}
+
+// The bell reaches the X server: another client that listens for bells
+// (the keyboard extension's bell notices) hears one for each beep.
+TEST_F(X11, BeepRingsTheServersBell) {
+  int opcode = 0, event_base = 0, error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (!XkbQueryExtension(probe_, &opcode, &event_base, &error_base, &major, &minor))
+    GTEST_SKIP() << "the X server has no keyboard extension";
+  ASSERT_TRUE(XkbSelectEvents(probe_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
+  XSync(probe_, False);
+  auto bells = [&] {
+    int count = 0;
+    while (XPending(probe_)) {
+      XEvent event;
+      XNextEvent(probe_, &event);
+      if (event.type == event_base && reinterpret_cast<XkbAnyEvent *>(&event)->xkb_type == XkbBellNotify) ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(bells(), 0);
+  display_->beep();
+  int heard = 0;
+  EXPECT_TRUE(eventually([&] { return (heard += bells()) >= 1; }));
+  display_->beep();
+  EXPECT_TRUE(eventually([&] { return (heard += bells()) >= 2; }));
+  EXPECT_EQ(heard, 2);
 }
 
 TEST_F(X11, EndOfTheServerIsTheEndOfTheSession) {

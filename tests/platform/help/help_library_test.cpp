@@ -208,7 +208,12 @@ TEST_F(HelpLibraries, AnInstanceWithoutItsLibraryAnswersErrors) {
     WinAssociateHelpInstance(help, main);
     EXPECT_EQ(send(help, HM_DISPLAY_HELP, MPFROMSHORT(1501), MPFROMSHORT(HM_RESOURCEID)), c.display_rc) << c.names;
     EXPECT_EQ(send(help, HM_HELP_INDEX), c.display_rc) << c.names;
-    EXPECT_EQ(send(help, HM_DISPLAY_HELP, MPVOID, MPVOID), c.display_rc) << c.names;
+    // Help for help needs no library: the window's own text stands in.
+    EXPECT_EQ(send(help, HM_DISPLAY_HELP, MPVOID, MPVOID), 0u) << c.names;
+    EXPECT_EQ(state(help).idPanel, c.display_rc ? 0 : 1500) << c.names;
+    if (c.display_rc) {
+      EXPECT_GT(state(help).cLines, 10u) << c.names;  // the built-in text
+    }
     EXPECT_EQ(PlatHelpForWindow(main, 512), c.display_rc == 0) << c.names;
     WinDestroyHelpInstance(help);
   }

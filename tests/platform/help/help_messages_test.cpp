@@ -29,8 +29,12 @@ TEST_F(HelpMessages, DisplayHelpShowsThePanelAskedForAndHelpForHelpForNone) {
   EXPECT_TRUE(s.fVisible);
   EXPECT_EQ(s.ulView, ULONG(PLAT_HELPVIEW_PANEL));
   EXPECT_EQ(s.idPanel, 1502);
+  // The client of a frame whose title bar names the instance.
+  ASSERT_NE(s.hwndHelpFrame, NULLHANDLE);
+  EXPECT_EQ(WinQueryWindow(s.hwndHelpWindow, QW_PARENT), s.hwndHelpFrame);
+  EXPECT_EQ(WinWindowFromID(s.hwndHelpFrame, FID_CLIENT), s.hwndHelpWindow);
   char title[64] = "";
-  WinQueryWindowText(s.hwndHelpWindow, sizeof title, title);
+  WinQueryWindowText(s.hwndHelpFrame, sizeof title, title);
   EXPECT_STREQ(title, "Help for Tests");
 
   EXPECT_EQ(send(help, HM_DISPLAY_HELP, MPVOID, MPVOID), 0u);

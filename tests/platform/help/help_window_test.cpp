@@ -149,12 +149,13 @@ TEST_F(HelpWindow, ControlKeysShowTheIndexAndContentsAndF1HelpForHelp) {
 TEST_F(HelpWindow, AClickOnALinkFollowsIt) {
   show(1501);
   // Find where the first link is drawn: draw the window and look for blue.
-  MemoryPS ps(560, 440);
-  ASSERT_TRUE(PlatHelpTestDrawWindow(help_, ps.ps, 560, 440));
+  const PLATHELPSTATE s = state(help_);
+  MemoryPS ps(s.cx, s.cy);
+  ASSERT_TRUE(PlatHelpTestDrawWindow(help_, ps.ps, s.cx, s.cy));
   const LONG blue = GpiQueryRGBColor(ps.ps, 0, CLR_BLUE);
   LONG bx = -1, by = -1;
-  for (LONG y = 439; y >= 0 && bx < 0; --y)
-    for (LONG x = 0; x < 560; ++x)
+  for (LONG y = s.cy - 1; y >= 0 && bx < 0; --y)
+    for (LONG x = 0; x < s.cx; ++x)
       if (ps.pel(x, y) == blue) {
         bx = x;
         by = y;
@@ -182,13 +183,15 @@ TEST_F(HelpWindow, ShowingPanelIdsPutsTheNumberBeforeTheTitle) {
   EXPECT_EQ(state(help_).cLines, lines);
   EXPECT_EQ(send(help_, HM_SET_HELP_WINDOW_TITLE, MPFROMP("Other title")), 0u);
   char title[32] = "";
-  WinQueryWindowText(window_, sizeof title, title);
+  WinQueryWindowText(state(help_).hwndHelpFrame, sizeof title, title);
   EXPECT_STREQ(title, "Other title");
 }
 
 TEST_F(HelpWindow, ItPaintsOnTheDisplayAndTakesTheKeyboard) {
   show(1501);
-  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), window_);
+  const HWND frame = state(help_).hwndHelpFrame;
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), window_);
   PLATHELPSTATE s = state(help_);
   // What the window should show, drawn on a memory space of its size.
   auto expected = [&](std::vector<std::pair<LONG, LONG>> *pels, LONG rgb) {
@@ -219,7 +222,8 @@ TEST_F(HelpWindow, ItPaintsOnTheDisplayAndTakesTheKeyboard) {
   std::string picture = scratch_dir("pictures") + "/help_window.png";
   EXPECT_TRUE(PlatTestSaveWindowPNG(window_, picture.c_str()));
   vkey(keys::kVkEsc);
-  EXPECT_NE(WinQueryActiveWindow(HWND_DESKTOP), window_);
+  EXPECT_FALSE(WinIsWindowVisible(frame));
+  EXPECT_NE(WinQueryActiveWindow(HWND_DESKTOP), frame);
 }
 
 }  // namespace
