@@ -93,8 +93,12 @@ void raise(HWND hwnd, HWND document) {
   WinSetWindowPos(frameOf(hwnd), HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ZORDER);
   RECTL rect = {};
   WinQueryWindowRect(hwnd, &rect);
+  // Activating a frame inside another window is giving it the focus; done
+  // apart from the move, as SWP_ACTIVATE on a child frame stalls the
+  // layer's window tree.
   WinSetWindowPos(documentFrame, HWND_TOP, 0, 0, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom,
-                  SWP_ACTIVATE | SWP_ZORDER | SWP_MOVE | SWP_SIZE);
+                  SWP_ZORDER | SWP_MOVE | SWP_SIZE);
+  WinSetFocus(HWND_DESKTOP, documentFrame);
 }
 
 void postEvent(HWND hwnd, PPOSTEDDESKTOP d, PEVENT record) {
