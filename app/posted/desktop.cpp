@@ -56,6 +56,10 @@ void initialize(HWND hwnd, HWND mainClient) {
                                                                                                        : HWND_TOP;
   WinSetWindowPos(frame, behind, frameSwp.x, frameSwp.y, frameSwp.cx, frameSwp.cy,
                   SWP_SHOW | SWP_ZORDER | SWP_MOVE | SWP_SIZE);
+  // The frame had its size before its client existed: a place that keeps
+  // that size would leave the client unplaced, so the frame places its
+  // controls now, and the framework learns the client's rectangle.
+  WinSendMsg(frame, WM_UPDATEFRAME, MPVOID, MPVOID);
 }
 
 void destroy(HWND hwnd) {

@@ -25,6 +25,18 @@ TEST_F(Desktop, ShowsItselfTitledWithTheMenuInItsInitialStates) {
   for (ULONG id : {IDM_EVENT, IDM_NEW, IDM_COPY, IDM_CASCADE}) EXPECT_FALSE(disabled(id)) << id;
   EXPECT_TRUE(showsIcon(ID_POSTED_DESKTOP));
   EXPECT_EQ(count(), 0);
+  // The client fills the frame inside its controls, and the first document
+  // goes to the top left corner of it.
+  RECTL area = {};
+  WinQueryWindowRect(desktop, &area);
+  EXPECT_GT(area.xRight, 0);
+  EXPECT_GT(area.yTop, 0);
+  ready();
+  post(1, "First", "text");
+  SWP doc = {};
+  WinQueryWindowPos(WinQueryWindow(documentOf(1), QW_PARENT), &doc);
+  EXPECT_EQ(doc.x, 0);
+  EXPECT_EQ(doc.y + doc.cy, area.yTop);
 }
 
 TEST_F(Desktop, AnEventWithoutMessageTextShowsNothingAndSoundsNothing) {
