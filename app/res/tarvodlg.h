@@ -54,6 +54,12 @@
 
 /* Posted-events desktop: icons, menu, accelerators. */
 /* (posted-events desktop ids go here) */
+#define ID_POSTED_DESKTOP 20010   /* frame id; menu, accelerators, icon for no documents */
+#define ID_POSTED_DOCUMENT 20002  /* a posted document's icon */
+#define IDI_POSTED_ONE 852        /* icons for 1 to 9 documents: 851 + count */
+#define IDI_POSTED_NINE 860
+#define IDI_POSTED_MANY 861       /* 10 documents or more */
+#define IDC_POSTED_EDITOR 300     /* a document's multi-line editor */
 
 /* Settings dialogs: control ids. */
 #define ID_SETTINGS_OK 700

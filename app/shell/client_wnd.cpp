@@ -10,6 +10,7 @@
 #include "core/events_bag.h"
 #include "core/object_window.h"
 #include "io/io_handler.h"
+#include "posted/posted.h"
 #include "shell/client_internal.h"
 #include "tarvo/messages.h"
 #include "ui/settings_dialogs.h"
@@ -77,7 +78,9 @@ MRESULT create(HWND hwnd) {
   d->config = createObjectWindow(hwnd, CONFIG_CLASS, ID_CONFIG);
   d->clock = createObjectWindow(hwnd, CLOCK_CLASS, ID_CLOCK);
   d->bag = createObjectWindow(hwnd, EVENTS_BAG_CLASS, ID_EVENTS_BAG);
-  if (!made || !d->config || !d->clock || !d->bag) corePostFatal(hwnd, ERRORMP1_NOMEMORY);
+  // The posted-events desktop, shown when it has initialised itself.
+  d->desktop = postedCreateDesktop(hwnd);
+  if (!made || !d->config || !d->clock || !d->bag || !d->desktop) corePostFatal(hwnd, ERRORMP1_NOMEMORY);
 
   if (d->clock) {
     WinPostMsg(d->clock, UM_STARTCLOCK, MPVOID, MPVOID);
@@ -91,6 +94,7 @@ MRESULT create(HWND hwnd) {
 // and frees the list.
 void destroy(HWND hwnd, ClientData *d) {
   if (!d) return;
+  postedDestroyDesktop(d->desktop);
   for (HWND window : {d->bag, d->clock, d->config})
     if (window) WinDestroyWindow(window);
   freeDocuments(d);

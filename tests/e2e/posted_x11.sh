@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: an events file holds a Message event due at
+# the next minute; at the minute change its document appears on the
+# posted-events desktop, which fills with it (restore is on by default), and
+# the document's editor holds the message text (selected and copied to the
+# clipboard with the editor's own keys).
+#
+#   posted_x11.sh BUILD_DIR
+set -euo pipefail
+
+build=${1:?usage: posted_x11.sh BUILD_DIR}
+program=$build/bin/record
+out=$build/e2e/posted_x11
+name=posted_x11
+source "$(dirname "$0")/lib/x11_session.sh"
+need_tools Xvfb xdotool xclip python3
+[ -x "$program" ] || { echo "posted_x11: build record first"; exit 1; }
+start_x_session
+
+# A minute with at least 12 seconds to go, so the program has loaded the
+# file before it comes (else the event would be offered as past due).
+while [ "$(date +%-S)" -gt 47 ]; do sleep 1; done
+due_epoch=$(( ($(date +%s) / 60 + 1) * 60 ))
+due=$(date -d "@$due_epoch" +'%Y %m %d %H %M')
+title="Posted $$"
+text="Time to leave for the $$ train"
+events=$scratch/EVENTS.DAT
+
+# The events file, version 301: a header, then one entry (the fixed part,
+# five lengths with their zeros, the strings), checksummed.
+python3 - "$events" "$due" "$title" "$text" <<'PY'
+import struct, sys
+path, due, title, text = sys.argv[1], sys.argv[2].split(), sys.argv[3], sys.argv[4]
+year, month, day, hours, minutes = map(int, due)
+def dt(y, mo, d, h, mi): return struct.pack('<6BHhBB', h, mi, 0, 0, d, mo, y, 0, 0, 0)
+never = dt(0, 0, 0, 0, 0)
+style = b'\0' * 72 + struct.pack('<ii', -1, 0)          # unset: lcid -1
+strings = [title.encode() + b'\0', b'\0', b'\0', b'\0', text.encode() + b'\0']
+fixed = (struct.pack('<II', 1, 410) + dt(year, month, day, hours, minutes) + dt(year, month, day, 0, 0) + never
+         + struct.pack('<IIII', 420, 401, 0, 7) + style)
+assert len(fixed) == 140
+checksum = (sum(fixed) + sum(sum(s) for s in strings)) & 0xFFFFFFFF
+entry = fixed + struct.pack('<I', checksum) + struct.pack('<5I', *map(len, strings)) + b''.join(strings)
+with open(path, 'wb') as f:
+    f.write(b'Tarvo - Events v3.0.1\0' + entry)
+PY
+
+# The profile names it: application "Tarvo", key "EventsDemo".
+mkdir -p "$XDG_CONFIG_HOME/os2"
+dos_name="C:${events//\//\\\\}"
+printf '["Tarvo"]\n"EventsDemo" = "%s"\n' "$dos_name" >"$XDG_CONFIG_HOME/os2/OS2.INI"
+chmod 600 "$XDG_CONFIG_HOME/os2/OS2.INI"
+
+"$program" >"$out/record.log" 2>&1 &
+record_pid=$!
+pids+=($record_pid)
+desktop=$(timeout 30 xdotool search --sync --name '^Tarvo - Posted Events$' | head -n1) ||
+  fail "no window named \"Tarvo - Posted Events\""
+[ -n "$desktop" ] || fail "no posted-events desktop"
+
+# Until the minute has come and a little after (70 s at most): the
+# document, filling the desktop, shows the text; its editor copies it.
+deadline=$(( due_epoch + 10 ))
+found=""
+while [ "$(date +%s)" -le "$deadline" ]; do
+  kill -0 "$record_pid" 2>/dev/null || fail "record ended early"
+  if [ "$(date +%s)" -ge $(( deadline - 10 )) ]; then
+    eval "$(xdotool getwindowgeometry --shell "$desktop")"
+    xdotool mousemove --window "$desktop" $(( WIDTH / 2 )) $(( HEIGHT / 2 )) click 1
+    xdotool key ctrl+Home ctrl+shift+End ctrl+Insert
+    sleep 0.5
+    got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+    if [ "$got" = "$text" ]; then
+      found=yes
+      break
+    fi
+  fi
+  sleep 1
+done
+[ -n "$found" ] || fail "no document showing \"$text\" by $(date -d @"$deadline" +%T) (clipboard: \"${got:-}\")"
+
+kill -TERM "$record_pid"
+for _ in $(seq 1 100); do kill -0 "$record_pid" 2>/dev/null || break; sleep 0.1; done
+echo "posted_x11: ok (the document of \"$title\" appeared at ${due:11:2}:${due:14:2} on $DISPLAY)"
