@@ -13,7 +13,7 @@ program=$build/bin/record
 out=$build/e2e/posted_x11
 name=posted_x11
 source "$(dirname "$0")/lib/x11_session.sh"
-need_tools Xvfb xdotool xclip python3
+need_tools Xvfb xdotool xclip
 [ -x "$program" ] || { echo "posted_x11: build record first"; exit 1; }
 start_x_session
 
@@ -26,24 +26,8 @@ title="Posted $$"
 text="Time to leave for the $$ train"
 events=$scratch/EVENTS.DAT
 
-# The events file, version 301: a header, then one entry (the fixed part,
-# five lengths with their zeros, the strings), checksummed.
-python3 - "$events" "$due" "$title" "$text" <<'PY'
-import struct, sys
-path, due, title, text = sys.argv[1], sys.argv[2].split(), sys.argv[3], sys.argv[4]
-year, month, day, hours, minutes = map(int, due)
-def dt(y, mo, d, h, mi): return struct.pack('<6BHhBB', h, mi, 0, 0, d, mo, y, 0, 0, 0)
-never = dt(0, 0, 0, 0, 0)
-style = b'\0' * 72 + struct.pack('<ii', -1, 0)          # unset: lcid -1
-strings = [title.encode() + b'\0', b'\0', b'\0', b'\0', text.encode() + b'\0']
-fixed = (struct.pack('<II', 1, 410) + dt(year, month, day, hours, minutes) + dt(year, month, day, 0, 0) + never
-         + struct.pack('<IIII', 420, 401, 0, 7) + style)
-assert len(fixed) == 140
-checksum = (sum(fixed) + sum(sum(s) for s in strings)) & 0xFFFFFFFF
-entry = fixed + struct.pack('<I', checksum) + struct.pack('<5I', *map(len, strings)) + b''.join(strings)
-with open(path, 'wb') as f:
-    f.write(b'Tarvo - Events v3.0.1\0' + entry)
-PY
+# The events file (the current version) with that one event.
+"$build/bin/eventsfile" message "$events" "$due" "$title" "$text" || fail "could not write the events file"
 
 # The profile names it: application "Tarvo", key "EventsDemo".
 mkdir -p "$XDG_CONFIG_HOME/os2"
@@ -78,7 +62,8 @@ while [ "$(date +%s)" -le "$deadline" ]; do
   sleep 1
 done
 [ -n "$found" ] || fail "no document showing \"$text\" by $(date -d @"$deadline" +%T) (clipboard: \"${got:-}\")"
+"$build/bin/xshot" "$out/desktop.png" "$desktop" || fail "could not take a picture of the desktop"
 
 kill -TERM "$record_pid"
 for _ in $(seq 1 100); do kill -0 "$record_pid" 2>/dev/null || break; sleep 0.1; done
-echo "posted_x11: ok (the document of \"$title\" appeared at ${due:11:2}:${due:14:2} on $DISPLAY)"
+echo "posted_x11: ok (the document of \"$title\" appeared at ${due:11:2}:${due:14:2} on $DISPLAY; picture in $out/desktop.png)"
