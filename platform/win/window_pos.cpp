@@ -234,9 +234,10 @@ void Activation(const std::shared_ptr<Window> &window, ULONG fl) {
       ActivateWindowOf(hwnd, true);
     } else {
       bool holds;
+      HWND focus = FocusWindow();  // takes the tree lock itself
       {
         std::lock_guard<std::mutex> lock(TreeMutex());
-        holds = IsWithinLocked(FocusWindow(), hwnd);
+        holds = IsWithinLocked(focus, hwnd);
       }
       if (!holds) SetFocusTo(hwnd, true);
     }

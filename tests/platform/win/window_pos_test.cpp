@@ -317,3 +317,21 @@ TEST_F(WindowPos, ShowingAndEnableWindowUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Activating a child (a document inside a desktop) gives it the focus, and
+// a second time changes nothing.
+TEST_F(WindowPos, ActivatingAChildFocusesItOnce) {
+  HWND top = Window(HWND_DESKTOP, 0, 0, 200, 150, WS_VISIBLE, "top");
+  HWND child = Window(top, 0, 0, 20, 20, WS_VISIBLE, "child");
+  ASSERT_TRUE(WinSetWindowPos(child, HWND_TOP, 5, 5, 50, 40, SWP_MOVE | SWP_SIZE | SWP_ACTIVATE));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), child);
+  Pump();
+  log.Clear();
+  ASSERT_TRUE(WinSetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), child);
+  for (const auto &m : log.Take()) EXPECT_NE(m.msg, ULONG(WM_SETFOCUS)) << "a child holding the focus keeps it";
+}
+
+}  // namespace
