@@ -84,4 +84,16 @@
 /* IDD_EVENTSFILE and IDD_EVENTSFILEREQUIRED. */
 #define IDC_EVENTSFILENAME 601
 
+/* Event window (frame 20001): menu, accelerators, icon, controls. */
+/* (event window ids go here) */
+
+/* Date and time dialog (IDD_DATETIME). */
+/* (date and time dialog ids go here) */
+
+/* Program properties dialog (IDD_PROGRAMPROPS). */
+/* (program properties dialog ids go here) */
+
+/* Past due events (IDD_PASTDUE) and edit events (IDD_EDITEVENTS) dialogs. */
+/* (past due and edit events dialog ids go here) */
+
 #endif

@@ -1,0 +1,10 @@
+// Stand-in until the past due events dialog exists: it ends at once as if cancelled.
+#include "ui/event_ui.h"
+
+MRESULT EXPENTRY pastDueDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_INITDLG) {
+    WinDismissDlg(hwnd, 1);
+    return MRFROMLONG(FALSE);
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
