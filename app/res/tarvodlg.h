@@ -89,6 +89,18 @@
 
 /* Date and time dialog (IDD_DATETIME). */
 /* (date and time dialog ids go here) */
+#define IDC_DTCALENDAR 150  /* the calendar month control */
+#define IDC_DTMONTHS 200    /* list of month names */
+#define IDC_DTTIMEBAR 250   /* scroll bar through the minutes of the day */
+#define IDC_DTHOUR 554      /* hour box, 1-12 */
+#define IDC_DTMINUTE 555    /* minute box */
+#define IDC_DTAM 650
+#define IDC_DTPM 651
+#define ID_DT_OK 700
+#define ID_DT_CANCEL 701
+#define IDC_DTPREVYEAR 702  /* year - 1 */
+#define IDC_DTNEXTYEAR 703  /* year + 1 */
+#define IDC_DTYEAR 808      /* shows the year */
 
 /* Program properties dialog (IDD_PROGRAMPROPS). */
 /* (program properties dialog ids go here) */

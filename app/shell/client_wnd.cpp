@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "b2base/cal.h"
 #include "b2base/wnd.h"
 #include "core/clock.h"
 #include "core/config.h"
@@ -73,6 +74,7 @@ MRESULT create(HWND hwnd) {
   HAB hab = WinQueryAnchorBlock(hwnd);
   bool made = true;
   for (const ObjectClass &c : kObjectClasses) made = WinRegisterClass(hab, c.name, c.proc, CS_SIZEREDRAW, 4) && made;
+  made = CALREGISTERMONTHCLASS(hab) && made;  // for the date and time dialog
   // In this order: the configuration, which loads the profile, the clock
   // and the events bag.
   d->config = createObjectWindow(hwnd, CONFIG_CLASS, ID_CONFIG);

@@ -10,5 +10,6 @@
 #include "b2base/io.h"
 #include "b2base/wnd.h"
 #include "b2base/mdi.h"
+#include "b2base/cal.h"
 
 #endif
