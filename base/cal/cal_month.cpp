@@ -111,6 +111,14 @@ void size(HWND control, MPARAM newSize) {
   if (month->cyCell < 0) month->cyCell = 0;
   freeGrid(month);
   buildGrid(control, month);
+  // The day button keeps the size it was made with, but moves to its day's
+  // new cell: the layer sizes every new window right after WM_CREATE, and
+  // a button left where the creation's cells put it would stand off its
+  // day by up to a few pels a row.
+  PDATETIME date = dateOf(control);
+  if (!date) return;
+  const POINTL corner = cellCorner(*month, date->day);
+  WinSetWindowPos(WinWindowFromID(control, CAL_ID_DAYBUTTON), NULLHANDLE, corner.x, corner.y, 0, 0, SWP_MOVE);
 }
 
 void showDate(HWND control, const DATETIME *shown) {
