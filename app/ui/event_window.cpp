@@ -245,6 +245,8 @@ BOOL eventWindowOpen(HWND owner, PEVENT event) {
     WinDestroyWindow(frame);
     return FALSE;
   }
+  // The help table finds the frame by this id.
+  WinSetWindowUShort(frame, QWS_ID, ID_EVENT_FRAME);
   eventwin::installFieldBehaviour(client);
   minTrackInstall(frame);
   WNDPOSTSAMESAFE(client, UM_INITIALIZE, MPFROMHWND(owner), MPFROMP(event));
