@@ -3,7 +3,10 @@
 // Schedule and Close.
 #include <malloc.h>
 
+#include <cstdio>
+
 #include "app/ui/event_window_fixture.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -307,6 +310,33 @@ TEST_F(EventWindow, NoMemoryForTheMessageClosesTheWindowUnshown) {
   EXPECT_EQ(PlatTestQueryMsgBoxCount(), 0u);
   HWND client = HWNDFROMMP(errors[0].mp2);
   EXPECT_FALSE(WinIsWindow(hab, client));
+}
+
+}  // namespace
+
+namespace {
+
+// The window as the screen shows it, kept as event-window.png in the
+// test's directory: the labels are drawn where the layout put them.
+TEST_F(EventWindow, TheWindowIsDrawnAsLaidOut) {
+  PEVENT e = uitest::EventWindowFixture::listedEvent();
+  HWND client = open(e);
+  WinUpdateWindow(frameOf(client));
+  pump();
+  const std::string png = testenv::root() + "/event-window.png";
+  ASSERT_TRUE(PlatTestSaveWindowPNG(frameOf(client), png.c_str()));
+  std::printf("picture: %s\n", png.c_str());
+  // Some pel of the "Title:" label shows text, unlike the client's blank
+  // margin left of it.
+  SWP label{};
+  WinQueryWindowPos(WinWindowFromID(client, IDC_EV_TITLELABEL), &label);
+  const LONG blank = PlatTestQueryWindowPelRGB(client, 1, label.y + label.cy / 2);
+  bool inked = false;
+  for (LONG x = label.x; x < label.x + label.cx && !inked; ++x)
+    for (LONG y = label.y; y < label.y + label.cy && !inked; ++y)
+      inked = PlatTestQueryWindowPelRGB(client, x, y) != blank;
+  EXPECT_NE(blank, -1);
+  EXPECT_TRUE(inked);
 }
 
 }  // namespace
