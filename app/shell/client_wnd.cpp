@@ -13,18 +13,19 @@
 #include "posted/posted.h"
 #include "shell/client_internal.h"
 #include "tarvo/messages.h"
+#include "ui/event_ui.h"
 #include "ui/settings_dialogs.h"
 
 CLIENTSTARTIOFN clientStartIoThread = ioStartThread;
 PFNWP clientEventsFileDialogProc = eventsFileDialogProc;
 PFNWP clientEditEventsDialogProc = nullptr;
-CLIENTOPENEVENTFN clientOpenEventWindow = nullptr;
+CLIENTOPENEVENTFN clientOpenEventWindow = eventWindowOpen;
 
 void clientResetHooks(void) {
   clientStartIoThread = ioStartThread;
   clientEventsFileDialogProc = eventsFileDialogProc;
   clientEditEventsDialogProc = nullptr;
-  clientOpenEventWindow = nullptr;
+  clientOpenEventWindow = eventWindowOpen;
 }
 
 namespace client {
@@ -42,7 +43,10 @@ constexpr ObjectClass kObjectClasses[] = {
     {CLOCK_CLASS, ClockWndProc},
     {CONFIG_CLASS, ConfigWndProc},
     {EVENTS_BAG_CLASS, EventsBagWndProc},
+    // Not an object window, but registered alike.
+    {EVENT_CLASS, EventWndProc},
 };
+
 
 HWND createObjectWindow(HWND hwnd, PCSZ className, ULONG id) {
   return WinCreateWindow(HWND_OBJECT, className, "", 0, 0, 0, 0, 0, hwnd, HWND_BOTTOM, id, nullptr, nullptr);
