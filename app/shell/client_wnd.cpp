@@ -194,10 +194,16 @@ void fatalError(HWND hwnd, ClientData *d, MPARAM mp1, MPARAM mp2) {
 }
 
 bool confirmClose(HWND hwnd, ClientData *d) {
-  if (d->status & ST_QUIETCLOSE) return true;
+  // A second request while the question is up, or after closing was
+  // agreed (Exit pressed twice, a close queued behind it), asks nothing.
+  if (d->closing) return false;
+  if (d->status & ST_QUIETCLOSE) return d->closing = true;  // a fatal error closes even then
+  if (d->asking) return false;
+  d->asking = true;
   ULONG answer = WinMessageBox(HWND_DESKTOP, hwnd, CLIENT_CLOSE_QUESTION, kTitle, 0, MB_YESNO | MB_ICONQUESTION);
+  d->asking = false;
   if (answer != MBID_YES) return false;
-  if (LONGFROMMR(WinSendMsg(hwnd, UM_QUERYCLOSE, MPVOID, MPVOID)) == 1) return true;
+  if (LONGFROMMR(WinSendMsg(hwnd, UM_QUERYCLOSE, MPVOID, MPVOID)) == 1) return d->closing = true;
   // The bag entered a busy section when it was asked.
   if (d->bag) WinSendMsg(d->bag, UM_SETBUSY, MPFROMSHORT(0), MPVOID);
   return false;

@@ -45,11 +45,15 @@ answer_box() {
     sleep 0.1
   done
   [ -n "$box" ] || fail "no question came up ($1)"
-  sleep 0.3
-  xdotool key Return
-  for _ in $(seq 1 100); do
-    xdotool search --name '^Tarvo$' >/dev/null 2>&1 || return 0
-    sleep 0.1
+  # A loaded machine may show the box before it takes the keyboard: a
+  # Return that went nowhere is pressed again.
+  for _ in $(seq 1 5); do
+    sleep 0.3
+    xdotool key --clearmodifiers Return
+    for _ in $(seq 1 20); do
+      xdotool search --name '^Tarvo$' >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
   done
   fail "the question stayed up ($1)"
 }
@@ -73,10 +77,8 @@ for _ in $(seq 1 100); do
 done
 xdotool search --name '^Tarvo - Event$' >/dev/null 2>&1 && fail "the event window stayed open after Schedule"
 
-xdotool windowactivate "$main" 2>/dev/null || true
-xdotool key --window "$main" ctrl+q || true
-sleep 0.3
-xdotool search --name '^Tarvo$' >/dev/null 2>&1 || xdotool key ctrl+q
+# Exit, from whichever of the program's windows is active now.
+xdotool key ctrl+q
 answer_box "exit"
 for _ in $(seq 1 300); do
   kill -0 "$record_pid" 2>/dev/null || break
