@@ -3,6 +3,7 @@
 // that keep it open, what OK, Cancel and Run Now leave in the event, and
 // the runs that reach the owner.
 #include "app/ui/program_fixture.h"
+#include "io/io_thread.h"
 
 namespace {
 
@@ -300,6 +301,38 @@ TEST_F(ProgramDialog, ErrorsAndQuestionsOfTheDialogReachTheOwner) {
   EXPECT_EQ(seen[1].msg, static_cast<ULONG>(UM_FATALERROR));
   EXPECT_EQ(seen[2].msg, static_cast<ULONG>(UM_QUERYMSGFILE));
   EXPECT_EQ(LONGFROMMP(seen[0].mp1), 0x00010002);
+}
+
+// What the program run by the launch wrote, once it has written it; the
+// wait is only a safety net for a loaded machine.
+std::string waitForFile(const std::string &path) {
+  for (int i = 0; i < 1000 && !fs::exists(path + ".done"); ++i) DosSleep(10);
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names the dialog stores are in upper case and in drive form; the
+// launch must still find the program the user named on a case-sensitive
+// file system, start it in the working directory and hand it the
+// parameters as its arguments, with no shell between.
+TEST_F(ProgramDialog, WhatOkStoresStartsTheNamedProgramInItsDirectory) {
+  fs::create_directories(root + "/Mixed Case/Out");
+  std::string script = root + "/Mixed Case/report.sh";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\npwd > where.txt\n: > args.txt.done\n";
+  chmod(script.c_str(), 0755);
+  HWND dialog = open();
+  type(dialog, script, "one \"two words\" $HOME;x `id` *", root + "/Mixed Case/Out/", "Default");
+  command(dialog, IDC_PROGOK);
+  ASSERT_EQ(dismissedWith(dialog), std::vector<ULONG>{0});
+  EXPECT_EQ(event->program, driveForm(script));
+  EXPECT_EQ(event->workingDir, driveForm(root + "/Mixed Case/Out"));
+  ASSERT_EQ(ioLaunch(owner, event), NO_ERROR);
+  std::string out = root + "/Mixed Case/Out/";
+  EXPECT_EQ(waitForFile(out + "args.txt"), "one\ntwo words\n$HOME;x\n`id`\n*\n");
+  std::ifstream where(out + "where.txt");
+  std::string cwd;
+  std::getline(where, cwd);
+  EXPECT_EQ(fs::path(cwd), fs::canonical(root + "/Mixed Case/Out"));
 }
 
 }  // namespace
