@@ -31,8 +31,8 @@ PEVENT eventOf(HWND dialog) {
 }
 
 void forget(HWND dialog) {
-  g_open.erase(std::remove_if(g_open.begin(), g_open.end(), [dialog](const OpenDialog &o) { return o.dialog == dialog; }),
-               g_open.end());
+  auto same = [dialog](const OpenDialog &open) { return open.dialog == dialog; };
+  g_open.erase(std::remove_if(g_open.begin(), g_open.end(), same), g_open.end());
 }
 
 bool isOwnerMessage(ULONG msg) {

@@ -107,8 +107,8 @@ void keepTheNamedEntry(PSZ stored, ULONG cbStored, PCSZ meant, bool exists) {
       DosQueryPathInfo(stored, FIL_QUERYFULLNAME, realStored.text, cb) != NO_ERROR)
     return;
   size_t dirs = directoryLength(realStored.text);
-  bool same = exists ? std::strcmp(realMeant.text, realStored.text) == 0
-                     : directoryLength(realMeant.text) == dirs && std::strncmp(realMeant.text, realStored.text, dirs) == 0;
+  bool sameDirs = directoryLength(realMeant.text) == dirs && std::strncmp(realMeant.text, realStored.text, dirs) == 0;
+  bool same = exists ? std::strcmp(realMeant.text, realStored.text) == 0 : sameDirs;
   if (!same && std::strlen(realMeant.text) < cbStored) copyBounded(stored, cbStored, realMeant.text);
 }
 
