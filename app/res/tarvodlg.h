@@ -107,7 +107,14 @@
 /* (date and time dialog ids go here) */
 
 /* Program properties dialog (IDD_PROGRAMPROPS). */
-/* (program properties dialog ids go here) */
+#define IDC_PROGTITLE 809     /* the event's title, shown */
+#define IDC_PROGPATH 602      /* path and file name of the program */
+#define IDC_PROGWORKDIR 603   /* working directory */
+#define IDC_PROGPARAMS 604    /* parameters */
+#define IDC_PROGSESSION 552   /* session type list */
+#define IDC_PROGOK 700
+#define IDC_PROGCANCEL 701
+#define IDC_PROGRUNNOW 711    /* starts the program at once */
 
 /* Past due events (IDD_PASTDUE) and edit events (IDD_EDITEVENTS) dialogs. */
 /* (past due and edit events dialog ids go here) */
