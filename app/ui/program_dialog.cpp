@@ -110,18 +110,15 @@ void takeProgramFields(PEVENT event, const EVENT *checked) {
 
 // The values are checked in a copy and reach the event only when all of
 // them pass, so that Cancel after a refused OK leaves the event as it was.
-// A change counts as an edit of the event window's record, which must not
-// close without asking while it holds changes not yet scheduled.
+// They do not mark the record edited: changes made only here do not count
+// for the event window's closing question.
 void ok(HWND dialog) {
   PEVENT event = eventOf(dialog);
   if (!event) return;
   PEVENT checked = eventDuplicate(dialog, event);
   if (!checked) return;
   if (progdlg::readFields(dialog, checked)) {
-    if (programFieldsDiffer(event, checked)) {
-      takeProgramFields(event, checked);
-      event->flags |= EVF_EDITED;
-    }
+    if (programFieldsDiffer(event, checked)) takeProgramFields(event, checked);
     WinDismissDlg(dialog, 0);
   }
   eventFree(checked);

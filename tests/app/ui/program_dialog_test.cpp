@@ -89,7 +89,7 @@ TEST_F(ProgramDialog, OkStoresTheCheckedValuesAndMarksTheEventEdited) {
     EXPECT_STREQ(event->parameters, "--now \"two words\"");
     EXPECT_EQ(event->workingDir, c.storedDir);
     EXPECT_EQ(event->session, c.storedSession);
-    EXPECT_EQ(event->flags, static_cast<ULONG>(EVF_EDITED));
+    EXPECT_EQ(event->flags, 0u) << "changes made here do not count for the closing question";
     EXPECT_STREQ(event->title, "Nightly backup");
     WinDestroyWindow(store);
     store = NULLHANDLE;

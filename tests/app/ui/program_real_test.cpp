@@ -69,7 +69,7 @@ TEST_F(ProgramReal, TypedValuesAreCheckedAndStoredByEnterWhileEscapeDoesNothing)
   EXPECT_STREQ(event->parameters, "--all \"my files\"");
   EXPECT_EQ(event->workingDir, driveForm(root + "/work/sub"));
   EXPECT_EQ(event->session, static_cast<ULONG>(IDS_SESSION_DEFAULT));  // the default for new events
-  EXPECT_EQ(event->flags, static_cast<ULONG>(EVF_EDITED));
+  EXPECT_EQ(event->flags, 0u) << "changes made here do not count for the closing question";
   EXPECT_EQ(PlatTestQueryMsgBoxCount(), 0u);
 }
 
