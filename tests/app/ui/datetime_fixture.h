@@ -20,14 +20,11 @@ class DateTimeFixture : public SettingsFixture {
 
   // The dialog on the record, started with WM_INITDLG.
   HWND openOn(DATETIME *record) {
-    record_ = record;
-    HWND dialog = NULLHANDLE;
-    // The creation parameter reaches WM_INITDLG in mp2.
     plat::win::DialogTemplate t;
     std::string error;
     EXPECT_EQ(plat::win::load_dialog_template(0, IDD_DATETIME, &t, &error), plat::win::TemplateLoad::ok) << error;
     currentDialogProc() = dateTimeDialogProc;
-    dialog = WinCreateWindow(HWND_OBJECT, kDialogClass, t.dialog.text.c_str(), 0, 0, 0, t.dialog.cx, t.dialog.cy,
+    HWND dialog = WinCreateWindow(HWND_OBJECT, kDialogClass, t.dialog.text.c_str(), 0, 0, 0, t.dialog.cx, t.dialog.cy,
                              owner, HWND_TOP, IDD_DATETIME, nullptr, nullptr);
     EXPECT_NE(dialog, NULLHANDLE);
     dialogs.push_back(dialog);
@@ -37,6 +34,7 @@ class DateTimeFixture : public SettingsFixture {
       EXPECT_NE(control, NULLHANDLE) << "control " << item.id;
     }
     log.Clear();
+    // The creation parameter reaches WM_INITDLG in mp2.
     WinSendMsg(dialog, WM_INITDLG, MPVOID, MPFROMP(record));
     return dialog;
   }
@@ -62,8 +60,6 @@ class DateTimeFixture : public SettingsFixture {
     return SHORT(
         SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_DTMONTHS, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
   }
-
-  DATETIME *record_ = nullptr;
 };
 
 }  // namespace uitest
