@@ -8,17 +8,18 @@
 #include "core/events_bag_internal.h"
 #include "core/object_window.h"
 #include "io/writer.h"
+#include "ui/event_ui.h"
 #include "tarvo/messages.h"
 
 BAGHANDOVERFN bagHandOver = writerHandOver;
 BAGREWRITEFAILEDFN bagLastRewriteFailed = writerLastRewriteFailed;
-PFNWP bagPastDueDialogProc = nullptr;
+PFNWP bagPastDueDialogProc = pastDueDialogProc;
 ULONG bagClosingWaitMs = BAG_CLOSING_WAIT_MS;
 
 void bagResetHooks(void) {
   bagHandOver = writerHandOver;
   bagLastRewriteFailed = writerLastRewriteFailed;
-  bagPastDueDialogProc = nullptr;
+  bagPastDueDialogProc = pastDueDialogProc;
   bagClosingWaitMs = BAG_CLOSING_WAIT_MS;
 }
 

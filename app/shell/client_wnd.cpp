@@ -13,17 +13,18 @@
 #include "posted/posted.h"
 #include "shell/client_internal.h"
 #include "tarvo/messages.h"
+#include "ui/event_ui.h"
 #include "ui/settings_dialogs.h"
 
 CLIENTSTARTIOFN clientStartIoThread = ioStartThread;
 PFNWP clientEventsFileDialogProc = eventsFileDialogProc;
-PFNWP clientEditEventsDialogProc = nullptr;
+PFNWP clientEditEventsDialogProc = editEventsDialogProc;
 CLIENTOPENEVENTFN clientOpenEventWindow = nullptr;
 
 void clientResetHooks(void) {
   clientStartIoThread = ioStartThread;
   clientEventsFileDialogProc = eventsFileDialogProc;
-  clientEditEventsDialogProc = nullptr;
+  clientEditEventsDialogProc = editEventsDialogProc;
   clientOpenEventWindow = nullptr;
 }
 
