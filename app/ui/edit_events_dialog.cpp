@@ -6,7 +6,7 @@
 #include "res/tarvodlg.h"
 #include "tarvo/messages.h"
 #include "ui/edit_events_dialog.h"
-#include "ui/event_dialog_lists.h"
+#include "ui/event_dialog_helpers.h"
 #include "ui/event_ui.h"
 #include "ui/settings_common.h"
 
@@ -29,8 +29,12 @@ HWND g_busyDialog = NULLHANDLE;
 HWND listOf(HWND dialog) { return WinWindowFromID(dialog, IDC_EVENTS_LIST); }
 HWND ownerOf(HWND dialog) { return WinQueryWindow(dialog, QW_OWNER); }
 
+// Where the focus goes from a button that is turned off: the list, then Done.
+constexpr ULONG kFocusOrder[] = {IDC_EVENTS_EDIT, IDC_EVENTS_DELETE, IDC_EVENTS_DUPLICATE, IDC_EVENTS_LIST,
+                                 IDC_EVENTS_DONE};
+
 void enableButtons(HWND dialog, bool on) {
-  for (ULONG id : kButtons) WinEnableWindow(WinWindowFromID(dialog, id), on ? TRUE : FALSE);
+  for (ULONG id : kButtons) dialogbuttons::enable(dialog, id, on, kFocusOrder);
 }
 
 ULONG pendingCount(HWND dialog) {

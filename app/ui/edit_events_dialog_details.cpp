@@ -7,7 +7,7 @@
 #include "res/tarvodlg.h"
 #include "tarvo/messages.h"
 #include "ui/edit_events_dialog.h"
-#include "ui/event_dialog_lists.h"
+#include "ui/event_dialog_helpers.h"
 
 namespace editevents {
 

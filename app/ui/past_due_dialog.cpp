@@ -12,7 +12,7 @@
 #include "res/tarvodlg.h"
 #include "tarvo/messages.h"
 #include "ui/event_ui.h"
-#include "ui/event_dialog_lists.h"
+#include "ui/event_dialog_helpers.h"
 #include "ui/settings_common.h"
 
 namespace {
@@ -81,7 +81,11 @@ void rescheduleIntoFuture(HWND dialog, PEVENT copy, DATETIME *now) {
   }
 }
 
-void enable(HWND dialog, ULONG id, bool on) { WinEnableWindow(WinWindowFromID(dialog, id), on ? TRUE : FALSE); }
+// The tab order of the template.
+constexpr ULONG kTabOrder[] = {IDC_PASTDUE_LIST, IDC_PASTDUE_RESCHEDULED, IDC_PASTDUE_RESCHEDULE,
+                               IDC_PASTDUE_IGNORE, ID_SETTINGS_OK, ID_SETTINGS_CANCEL};
+
+void enable(HWND dialog, ULONG id, bool on) { dialogbuttons::enable(dialog, id, on, kTabOrder); }
 
 // Reschedule and Ignore follow the selection of their list.
 void enableBySelection(HWND dialog, ULONG list, ULONG button) {

@@ -1,6 +1,6 @@
-// List-box helpers of the past due and edit events dialogs: items whose
+// Helpers of the past due and edit events dialogs: list items whose
 // handles are event records, inserted at the top, read and removed by
-// selection.
+// selection; and buttons that are turned off without trapping the focus.
 #pragma once
 
 #include <vector>
@@ -55,3 +55,27 @@ inline void removeSelected(HWND list) {
 }
 
 }  // namespace listitems
+
+namespace dialogbuttons {
+
+// Turns a control on or off.  A control that goes off while it has the
+// focus would keep the keyboard from the rest of the dialog, so the focus
+// moves on to the next control of `order` (the dialog's tab order) that is
+// on.
+template <size_t N>
+void enable(HWND dialog, ULONG id, bool on, const ULONG (&order)[N]) {
+  HWND control = WinWindowFromID(dialog, id);
+  WinEnableWindow(control, on ? TRUE : FALSE);
+  if (on || WinQueryFocus(HWND_DESKTOP) != control) return;
+  size_t at = 0;
+  while (at < N && order[at] != id) ++at;
+  for (size_t step = 1; step < N; ++step) {
+    HWND next = WinWindowFromID(dialog, order[(at + step) % N]);
+    if (next && WinIsWindowEnabled(next)) {
+      WinSetFocus(HWND_DESKTOP, next);
+      return;
+    }
+  }
+}
+
+}  // namespace dialogbuttons
