@@ -22,8 +22,8 @@ namespace {
 // words of its own, and the lists are gone by the time WM_DESTROY comes, so
 // the copies could not be found there to free them.
 struct PastDueRun {
-  PEVENT first = nullptr;          // the first past-due record of the bag's list
-  std::vector<PEVENT> copies;      // the rescheduled copies shown in 203
+  PEVENT first = nullptr;      // the first past-due record of the bag's list
+  std::vector<PEVENT> copies;  // the rescheduled copies shown in 203
 };
 
 PastDueRun g_run;
@@ -116,7 +116,8 @@ void init(HWND dialog, PEVENT first) {
 // Both lists change with their drawing suspended and are drawn once after.
 struct Suspended {
   HWND a, b;
-  Suspended(HWND dialog) : a(WinWindowFromID(dialog, IDC_PASTDUE_LIST)), b(WinWindowFromID(dialog, IDC_PASTDUE_RESCHEDULED)) {
+  explicit Suspended(HWND dialog)
+      : a(WinWindowFromID(dialog, IDC_PASTDUE_LIST)), b(WinWindowFromID(dialog, IDC_PASTDUE_RESCHEDULED)) {
     WinEnableWindowUpdate(a, FALSE);
     WinEnableWindowUpdate(b, FALSE);
   }

@@ -73,9 +73,10 @@ TEST_F(PastDue, RescheduleMovesCopiesToTheirFirstOccurrenceAfterNowAndOkReplaces
              event(3, "Every 7 minutes", IDS_TYPE_MESSAGE, IDS_FREQ_MINUTES, at(2001, 5, 1, 0, 0), 7),
              event(4, "Weekdays", IDS_TYPE_MESSAGE, IDS_FREQ_WEEKDAYS, at(2001, 5, 4, 9, 0)),
              event(5, "Monthly", IDS_TYPE_MESSAGE, IDS_FREQ_MONTHS, at(2001, 1, 31, 10, 0)),
-             event(6, "Yearly", IDS_TYPE_MESSAGE, IDS_FREQ_YEARS, at(2000, 5, 7, 14, 0))});
+             event(6, "Yearly", IDS_TYPE_MESSAGE, IDS_FREQ_YEARS, at(2000, 5, 7, 14, 0)),
+             event(7, "Every minute since 1901", IDS_TYPE_MESSAGE, IDS_FREQ_MINUTES, at(1901, 1, 1, 0, 0))});
   HWND dialog = openPastDue();
-  ASSERT_EQ(texts(dialog, IDC_PASTDUE_LIST).size(), 6u);
+  ASSERT_EQ(texts(dialog, IDC_PASTDUE_LIST).size(), 7u);
   selectAll(dialog, IDC_PASTDUE_LIST);
   EXPECT_TRUE(enabled(dialog, IDC_PASTDUE_RESCHEDULE));
   command(dialog, IDC_PASTDUE_RESCHEDULE);
@@ -93,6 +94,7 @@ TEST_F(PastDue, RescheduleMovesCopiesToTheirFirstOccurrenceAfterNowAndOkReplaces
       {4, at(2001, 5, 8, 9, 0)},    // Friday -> Monday 09:00 (past) -> Tuesday
       {5, at(2001, 5, 31, 10, 0)},  // keeps the distance from the month's end
       {6, at(2002, 5, 7, 14, 0)},   // the same minute a year on still counts as past
+      {7, at(2001, 5, 7, 14, 1)},   // a century of minutes
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.key);
@@ -107,8 +109,8 @@ TEST_F(PastDue, RescheduleMovesCopiesToTheirFirstOccurrenceAfterNowAndOkReplaces
 
   command(dialog, ID_SETTINGS_OK);
   EXPECT_EQ(dismissedWith(dialog), std::vector<ULONG>{0});
-  EXPECT_EQ(takeOf(client, UM_ADDEVENT).size(), 6u);
-  EXPECT_EQ(pending(), 6u);
+  EXPECT_EQ(takeOf(client, UM_ADDEVENT).size(), 7u);
+  EXPECT_EQ(pending(), 7u);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.key);
     std::vector<PEVENT> now_listed = pendingWithKey(c.key);
