@@ -10,6 +10,7 @@
 #include "core/core_services.h"
 #include "plat/win.h"
 #include "tarvo/messages.h"
+#include "ui/event_ui.h"
 
 namespace {
 
@@ -26,7 +27,11 @@ ULONG defaultQueryWeekdays(HWND hwnd) {
   return LOUCHAR(LONGFROMMR(answer));
 }
 
-void defaultOpenEventWindow(HWND, PEVENT copy) { eventFree(copy); }
+// The window opens with the owner of hwnd (the main client) as its owner;
+// a copy no window could take is dropped.
+void defaultOpenEventWindow(HWND hwnd, PEVENT copy) {
+  if (!eventWindowOpen(WinQueryWindow(hwnd, QW_OWNER), copy)) eventFree(copy);
+}
 
 bool isValidWeekday(ULONG mask, ULONG weekday) { return (mask >> weekday) & 1u; }
 

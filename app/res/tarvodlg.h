@@ -86,12 +86,35 @@
 
 /* Event window (frame 20001): menu, accelerators, icon, controls. */
 /* (event window ids go here) */
+#define ID_EVENTWINDOW 20001      /* frame id; menu, accelerator table, icon */
+#define IDC_EV_TIME 800           /* time of the next occurrence (static) */
+#define IDC_EV_DATE 801           /* date of the next occurrence (static) */
+#define IDC_EV_TIMELABEL 802
+#define IDC_EV_MESSAGELABEL 803
+#define IDC_EV_TYPELABEL 804
+#define IDC_EV_TITLELABEL 805
+#define IDC_EV_DATELABEL 806
+#define IDC_EV_FREQLABEL 807
+#define IDC_EV_TITLE 600          /* entry field */
+#define IDC_EV_TYPE 550           /* drop-down list: Program, Message */
+#define IDC_EV_FREQUENCY 551      /* drop-down list: the frequencies */
+#define IDC_EV_COUNT 556          /* drop-down combination: 1 to 255 */
+#define IDC_EV_MESSAGE 300        /* multi-line editor */
+#define IDC_EV_OK 700             /* the same as Schedule */
+#define IDC_EV_CANCEL 701         /* the same as Close */
 
 /* Date and time dialog (IDD_DATETIME). */
 /* (date and time dialog ids go here) */
 
 /* Program properties dialog (IDD_PROGRAMPROPS). */
-/* (program properties dialog ids go here) */
+#define IDC_PROGTITLE 809     /* the event's title, shown */
+#define IDC_PROGPATH 602      /* path and file name of the program */
+#define IDC_PROGWORKDIR 603   /* working directory */
+#define IDC_PROGPARAMS 604    /* parameters */
+#define IDC_PROGSESSION 552   /* session type list */
+#define IDC_PROGOK 700
+#define IDC_PROGCANCEL 701
+#define IDC_PROGRUNNOW 711    /* starts the program at once */
 
 /* Past due events (IDD_PASTDUE) and edit events (IDD_EDITEVENTS) dialogs. */
 /* IDD_PASTDUE: the two lists and the buttons between them (OK and Cancel

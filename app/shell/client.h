@@ -71,8 +71,8 @@ extern PFNWP clientEditEventsDialogProc;
 
 // Opens an event window on the record, owned by the main client; TRUE when
 // it is open and owns the record, FALSE when it could not be opened (the
-// caller keeps the record).  Null while there are no event windows: New
-// then frees its record.
+// caller keeps the record).  eventWindowOpen (ui/event_ui.h) by default;
+// null makes New free its record.
 typedef BOOL (*CLIENTOPENEVENTFN)(HWND owner, PEVENT event);
 extern CLIENTOPENEVENTFN clientOpenEventWindow;
 

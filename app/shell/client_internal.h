@@ -22,6 +22,8 @@ struct ClientData {
   ULONG status;
   ULONG startupCount;  // steps still outstanding
   bool fatal;          // a fatal error was shown: closing stays quiet
+  bool asking;         // the close question is up
+  bool closing;        // closing was agreed: the loop is ending
 };
 
 namespace client {

@@ -19,13 +19,13 @@
 CLIENTSTARTIOFN clientStartIoThread = ioStartThread;
 PFNWP clientEventsFileDialogProc = eventsFileDialogProc;
 PFNWP clientEditEventsDialogProc = editEventsDialogProc;
-CLIENTOPENEVENTFN clientOpenEventWindow = nullptr;
+CLIENTOPENEVENTFN clientOpenEventWindow = eventWindowOpen;
 
 void clientResetHooks(void) {
   clientStartIoThread = ioStartThread;
   clientEventsFileDialogProc = eventsFileDialogProc;
   clientEditEventsDialogProc = editEventsDialogProc;
-  clientOpenEventWindow = nullptr;
+  clientOpenEventWindow = eventWindowOpen;
 }
 
 namespace client {
@@ -43,7 +43,10 @@ constexpr ObjectClass kObjectClasses[] = {
     {CLOCK_CLASS, ClockWndProc},
     {CONFIG_CLASS, ConfigWndProc},
     {EVENTS_BAG_CLASS, EventsBagWndProc},
+    // Not an object window, but registered alike.
+    {EVENT_CLASS, EventWndProc},
 };
+
 
 HWND createObjectWindow(HWND hwnd, PCSZ className, ULONG id) {
   return WinCreateWindow(HWND_OBJECT, className, "", 0, 0, 0, 0, 0, hwnd, HWND_BOTTOM, id, nullptr, nullptr);
@@ -191,10 +194,16 @@ void fatalError(HWND hwnd, ClientData *d, MPARAM mp1, MPARAM mp2) {
 }
 
 bool confirmClose(HWND hwnd, ClientData *d) {
-  if (d->status & ST_QUIETCLOSE) return true;
+  // A second request while the question is up, or after closing was
+  // agreed (Exit pressed twice, a close queued behind it), asks nothing.
+  if (d->closing) return false;
+  if (d->status & ST_QUIETCLOSE) return d->closing = true;  // a fatal error closes even then
+  if (d->asking) return false;
+  d->asking = true;
   ULONG answer = WinMessageBox(HWND_DESKTOP, hwnd, CLIENT_CLOSE_QUESTION, kTitle, 0, MB_YESNO | MB_ICONQUESTION);
+  d->asking = false;
   if (answer != MBID_YES) return false;
-  if (LONGFROMMR(WinSendMsg(hwnd, UM_QUERYCLOSE, MPVOID, MPVOID)) == 1) return true;
+  if (LONGFROMMR(WinSendMsg(hwnd, UM_QUERYCLOSE, MPVOID, MPVOID)) == 1) return d->closing = true;
   // The bag entered a busy section when it was asked.
   if (d->bag) WinSendMsg(d->bag, UM_SETBUSY, MPFROMSHORT(0), MPVOID);
   return false;

@@ -81,31 +81,9 @@ void ok(HWND dialog) {
   WinDismissDlg(dialog, 0);
 }
 
-void cancel(HWND dialog) {
-  releaseCopy();
-  WinDismissDlg(dialog, 1);
-}
-
 }  // namespace
 
 MRESULT EXPENTRY eventDefaultsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_INITDLG:
-      init(hwnd);
-      return MRFROMLONG(FALSE);
-    case WM_COMMAND:
-      // Every other command, DID_CANCEL from Escape too, is ignored.
-      if (SHORT1FROMMP(mp1) == ID_SETTINGS_OK)
-        ok(hwnd);
-      else if (SHORT1FROMMP(mp1) == ID_SETTINGS_CANCEL)
-        cancel(hwnd);
-      return MRFROMLONG(0);
-    case WM_DESTROY:
-      releaseCopy();
-      break;
-    default:
-      if (settings::isOwnerMessage(msg)) return settings::toOwner(hwnd, msg, mp1, mp2);
-      break;
-  }
-  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  static const settings::DialogActions kActions{init, ok, releaseCopy};
+  return settings::dialogProc(kActions, hwnd, msg, mp1, mp2);
 }

@@ -2,6 +2,7 @@
 #include "ui/settings_common.h"
 
 #include "b2base/wnd.h"
+#include "res/tarvodlg.h"
 #include "tarvo/messages.h"
 
 namespace settings {
@@ -39,6 +40,29 @@ ULONG maxPathLength() {
   if (DosQuerySysInfo(QSV_MAX_PATH_LENGTH, QSV_MAX_PATH_LENGTH, &length, sizeof length) != 0 || length < 4)
     length = 260;
   return length;
+}
+
+MRESULT dialogProc(const DialogActions &actions, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      actions.init(hwnd);
+      return MRFROMLONG(FALSE);
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == ID_SETTINGS_OK) {
+        actions.ok(hwnd);
+      } else if (SHORT1FROMMP(mp1) == ID_SETTINGS_CANCEL) {
+        actions.release();
+        WinDismissDlg(hwnd, 1);
+      }
+      return MRFROMLONG(0);
+    case WM_DESTROY:
+      actions.release();
+      break;
+    default:
+      if (isOwnerMessage(msg)) return toOwner(hwnd, msg, mp1, mp2);
+      break;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace settings

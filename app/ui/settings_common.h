@@ -26,4 +26,16 @@ void postNoMemory(HWND dialog);
 // The system's maximum path length: the size of every file-name buffer.
 ULONG maxPathLength();
 
+// What a settings dialog does itself; the rest is common to the three.
+struct DialogActions {
+  void (*init)(HWND dialog);  // WM_INITDLG: take the copy, load the fields
+  void (*ok)(HWND dialog);    // OK: check, store, end with 0 (or stay)
+  void (*release)();          // free the copy, if any
+};
+
+// The procedure of a settings dialog: OK and Cancel end it (Cancel frees
+// the copy and ends with 1); every other command, DID_CANCEL from Escape
+// too, is ignored; the configuration and error messages go to the owner.
+MRESULT dialogProc(const DialogActions &actions, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 }  // namespace settings

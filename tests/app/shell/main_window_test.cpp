@@ -384,6 +384,30 @@ TEST_F(MainWindow, ExitAsksAndYesEndsTheApplication) {
   EXPECT_TRUE(quitQueued());
 }
 
+// Exit pressed twice, or a close queued behind an agreed one, asks once;
+// so does a close asked for while the question is up.
+TEST_F(MainWindow, ASecondCloseAsksNothing) {
+  startMainWindow();
+  struct Nested {
+    HWND client;
+    ULONG boxesInside = 0;
+  } nested{client};
+  PlatTestQueueMsgBoxRun(
+      [](HWND box, PVOID user) {
+        auto *n = static_cast<Nested *>(user);
+        WinSendMsg(n->client, WM_CLOSE, MPVOID, MPVOID);  // while the question is up
+        n->boxesInside = PlatTestQueryMsgBoxCount();
+        WinSendMsg(box, WM_COMMAND, MPFROMSHORT(MBID_YES), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+      },
+      &nested);
+  WinPostMsg(client, WM_CLOSE, MPVOID, MPVOID);
+  WinPostMsg(client, WM_CLOSE, MPVOID, MPVOID);
+  pump();
+  EXPECT_EQ(nested.boxesInside, 0u) << "no second question while the first is up";
+  EXPECT_EQ(PlatTestQueryMsgBoxCount(), 1u);
+  EXPECT_TRUE(quitQueued());
+}
+
 TEST_F(MainWindow, ExitDuringStartUpAsksNothing) {
   nameEventsFile("C:\\EVENTS.DAT");
   makeMainWindow();

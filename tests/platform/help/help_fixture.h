@@ -59,4 +59,22 @@ class HelpTest : public ::testing::Test {
   msgtest::Recorder &log = msgtest::DefaultRecorder();
 };
 
+// A help instance made from the program's table and associated with a main
+// frame (id 11000), for the tests of the help window.
+class AssociatedHelpTest : public HelpTest {
+ protected:
+  void SetUp() override {
+    HelpTest::SetUp();
+    main_ = make_frame(11000);
+    help_ = make_instance();
+    ASSERT_NE(help_, NULLHANDLE);
+    WinAssociateHelpInstance(help_, main_);
+  }
+  void TearDown() override {
+    WinDestroyHelpInstance(help_);
+    HelpTest::TearDown();
+  }
+  HWND main_ = NULLHANDLE, help_ = NULLHANDLE;
+};
+
 }  // namespace helptest

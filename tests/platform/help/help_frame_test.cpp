@@ -12,19 +12,8 @@ namespace {
 namespace keys = plat::help::keys;
 namespace disp = plat::display;
 
-class HelpFrame : public HelpTest {
+class HelpFrame : public AssociatedHelpTest {
  protected:
-  void SetUp() override {
-    HelpTest::SetUp();
-    main_ = make_frame(11000);
-    help_ = make_instance();
-    ASSERT_NE(help_, NULLHANDLE);
-    WinAssociateHelpInstance(help_, main_);
-  }
-  void TearDown() override {
-    WinDestroyHelpInstance(help_);
-    HelpTest::TearDown();
-  }
   void show(USHORT panel) {
     ASSERT_EQ(send(help_, HM_DISPLAY_HELP, MPFROMSHORT(panel), MPFROMSHORT(HM_RESOURCEID)), 0u);
     PLATHELPSTATE s = state(help_);
@@ -57,7 +46,7 @@ class HelpFrame : public HelpTest {
     *y = (top + bottom) / 2;
     return top >= 0;
   }
-  HWND main_ = NULLHANDLE, help_ = NULLHANDLE, window_ = NULLHANDLE, frame_ = NULLHANDLE;
+  HWND window_ = NULLHANDLE, frame_ = NULLHANDLE;
 };
 
 TEST_F(HelpFrame, TheWindowIsAFrameWithTheControlsOfAnOrdinaryWindow) {

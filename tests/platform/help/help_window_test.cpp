@@ -9,19 +9,8 @@ namespace {
 
 namespace keys = plat::help::keys;
 
-class HelpWindow : public HelpTest {
+class HelpWindow : public AssociatedHelpTest {
  protected:
-  void SetUp() override {
-    HelpTest::SetUp();
-    main_ = make_frame(11000);
-    help_ = make_instance();
-    ASSERT_NE(help_, NULLHANDLE);
-    WinAssociateHelpInstance(help_, main_);
-  }
-  void TearDown() override {
-    WinDestroyHelpInstance(help_);
-    HelpTest::TearDown();
-  }
   void show(USHORT panel) {
     ASSERT_EQ(send(help_, HM_DISPLAY_HELP, MPFROMSHORT(panel), MPFROMSHORT(HM_RESOURCEID)), 0u);
     window_ = state(help_).hwndHelpWindow;
@@ -32,7 +21,7 @@ class HelpWindow : public HelpTest {
   void ctrl_char(char c) {
     WinSendMsg(window_, WM_CHAR, MPFROMSHORT(USHORT(keys::kChar | keys::kCtrl)), MPFROM2SHORT(USHORT(c), 0));
   }
-  HWND main_ = NULLHANDLE, help_ = NULLHANDLE, window_ = NULLHANDLE;
+  HWND window_ = NULLHANDLE;
 };
 
 TEST_F(HelpWindow, EscapeClosesAndTheWindowComesBackAsItWas) {
