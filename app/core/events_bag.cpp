@@ -8,17 +8,18 @@
 #include "core/events_bag_internal.h"
 #include "core/object_window.h"
 #include "io/writer.h"
+#include "ui/event_ui.h"
 #include "tarvo/messages.h"
 
 BAGHANDOVERFN bagHandOver = writerHandOver;
 BAGREWRITEFAILEDFN bagLastRewriteFailed = writerLastRewriteFailed;
-PFNWP bagPastDueDialogProc = nullptr;
+PFNWP bagPastDueDialogProc = pastDueDialogProc;
 ULONG bagClosingWaitMs = BAG_CLOSING_WAIT_MS;
 
 void bagResetHooks(void) {
   bagHandOver = writerHandOver;
   bagLastRewriteFailed = writerLastRewriteFailed;
-  bagPastDueDialogProc = nullptr;
+  bagPastDueDialogProc = pastDueDialogProc;
   bagClosingWaitMs = BAG_CLOSING_WAIT_MS;
 }
 
@@ -132,6 +133,20 @@ void quarter(HWND hwnd, BagData *d, ULONG which) {
   }
 }
 
+// The list box gets one item per pending event, its handle the record
+// itself: the list runs latest first, so inserting each at the top shows
+// the earliest event first.  The caller copies a record before changing it.
+void fillEventList(BagData *d, HWND list) {
+  if (!list) return;
+  WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
+  for (PEVENT p = d->head->next; p; p = p->next) {
+    if (p->flags & EVF_DELETED) continue;
+    SHORT index = SHORT1FROMMR(WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP(p->title)));
+    if (index >= 0) WinSendMsg(list, LM_SETITEMHANDLE, MPFROMSHORT(index), MPFROMP(p));
+  }
+  WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+}
+
 void taskStatus(HWND hwnd, BagData *d, ULONG step) {
   if (step == kStepLoaded) {
     d->status &= ~static_cast<ULONG>(BAG_LOADING);
@@ -151,6 +166,9 @@ bool handleListMessage(HWND hwnd, BagData *d, ULONG msg, MPARAM mp1, MPARAM mp2,
   switch (msg) {
     case UM_QUERYPENDINGCOUNT:
       *result = MRFROMLONG(eventCountPending(d->head));
+      return true;
+    case UM_FILLEVENTLIST:
+      fillEventList(d, HWNDFROMMP(mp1));
       return true;
     case UM_ADDEVENT:
       addEvent(hwnd, d, static_cast<PEVENT>(PVOIDFROMMP(mp1)));

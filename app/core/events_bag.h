@@ -43,8 +43,9 @@ typedef ULONG (*BAGREWRITEFAILEDFN)(void);
 extern BAGREWRITEFAILEDFN bagLastRewriteFailed;
 
 // The past-due dialog's procedure (IDD_PASTDUE, creation parameter the
-// first past-due record).  Null until the dialog exists; WinDlgBox then
-// answers that it has no such template and start-up goes on.
+// first past-due record): pastDueDialogProc (ui/event_ui.h) by default.
+// Null makes WinDlgBox answer that it cannot run the dialog, and start-up
+// goes on.
 extern PFNWP bagPastDueDialogProc;
 
 // The closing wait's bound, BAG_CLOSING_WAIT_MS unless a test shortens it.

@@ -129,6 +129,26 @@
 #define IDC_PROGRUNNOW 711    /* starts the program at once */
 
 /* Past due events (IDD_PASTDUE) and edit events (IDD_EDITEVENTS) dialogs. */
-/* (past due and edit events dialog ids go here) */
+/* IDD_PASTDUE: the two lists and the buttons between them (OK and Cancel
+   are ID_SETTINGS_OK and ID_SETTINGS_CANCEL). */
+#define IDC_PASTDUE_LIST 202
+#define IDC_PASTDUE_RESCHEDULED 203
+#define IDC_PASTDUE_RESCHEDULE 709
+#define IDC_PASTDUE_IGNORE 710
+/* IDD_EDITEVENTS: the list, the buttons and the detail fields. */
+#define IDC_EVENTS_LIST 201
+#define IDC_EVENTS_EDIT 704
+#define IDC_EVENTS_DUPLICATE 705
+#define IDC_EVENTS_DELETE 707
+#define IDC_EVENTS_DONE 708
+#define IDC_DETAIL_TIME 800
+#define IDC_DETAIL_DATE 801
+#define IDC_DETAIL_TITLE 809
+#define IDC_DETAIL_FREQUENCY 810
+#define IDC_DETAIL_MESSAGE 811
+#define IDC_DETAIL_SESSION 812
+#define IDC_DETAIL_PROGRAM 814
+#define IDC_DETAIL_WORKINGDIR 815
+#define IDC_DETAIL_PARAMETERS 816
 
 #endif

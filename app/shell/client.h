@@ -65,8 +65,8 @@ extern CLIENTSTARTIOFN clientStartIoThread;
 extern PFNWP clientEventsFileDialogProc;
 
 // The procedure of the edit-events dialog (IDD_EDITEVENTS) that Change...
-// runs modally.  Null while there is no such dialog: Change... then does
-// nothing.
+// runs modally: editEventsDialogProc (ui/event_ui.h) by default.  Null:
+// Change... does nothing.
 extern PFNWP clientEditEventsDialogProc;
 
 // Opens an event window on the record, owned by the main client; TRUE when

@@ -19,13 +19,13 @@
 
 CLIENTSTARTIOFN clientStartIoThread = ioStartThread;
 PFNWP clientEventsFileDialogProc = eventsFileDialogProc;
-PFNWP clientEditEventsDialogProc = nullptr;
+PFNWP clientEditEventsDialogProc = editEventsDialogProc;
 CLIENTOPENEVENTFN clientOpenEventWindow = eventWindowOpen;
 
 void clientResetHooks(void) {
   clientStartIoThread = ioStartThread;
   clientEventsFileDialogProc = eventsFileDialogProc;
-  clientEditEventsDialogProc = nullptr;
+  clientEditEventsDialogProc = editEventsDialogProc;
   clientOpenEventWindow = eventWindowOpen;
 }
 
