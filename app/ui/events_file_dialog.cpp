@@ -10,6 +10,7 @@
 #include "tarvo/messages.h"
 #include "res/tarvodlg.h"
 #include "ui/settings_common.h"
+#include "ui/stored_names.h"
 #include "ui/settings_dialogs.h"
 
 namespace {
@@ -94,34 +95,6 @@ bool acceptable(HWND dialog, ULONG rc, ULONG kind) {
   }
 }
 
-// The part of a full name before its last backslash.
-size_t directoryLength(PCSZ name) {
-  PCSZ slash = std::strrchr(name, '\\');
-  return slash ? static_cast<size_t>(slash - name) : 0;
-}
-
-// The name is stored in upper case, and existing names are found whatever
-// their case, so the upper-case name opens the file the user named, unless
-// a directory on the way holds names that differ only in case (events.dat
-// and EVENTS.DAT): the upper-case one would then lead to the other file,
-// which the writer would later replace.  There the typed name's own fully
-// qualified form, in the case the entries really have, is kept instead.
-void keepTheNamedFile(PCSZ typed, PSZ full, ULONG cbFull, ULONG kind) {
-  PSZ realTyped = IOALLOCFILEBUFFER();
-  PSZ realFull = IOALLOCFILEBUFFER();
-  if (realTyped && realFull && DosQueryPathInfo(typed, FIL_QUERYFULLNAME, realTyped, cbFull) == NO_ERROR &&
-      DosQueryPathInfo(full, FIL_QUERYFULLNAME, realFull, cbFull) == NO_ERROR) {
-    // A new file is created in the case given; only the directories that
-    // exist can lead elsewhere.
-    bool same = kind == IOPF_NEW ? directoryLength(realTyped) == directoryLength(realFull) &&
-                                       std::strncmp(realTyped, realFull, directoryLength(realFull)) == 0
-                                 : std::strcmp(realTyped, realFull) == 0;
-    if (!same) std::memcpy(full, realTyped, std::strlen(realTyped) + 1);
-  }
-  std::free(realTyped);
-  std::free(realFull);
-}
-
 void ok(HWND dialog) {
   if (!g_name) return;
   WinQueryDlgItemText(dialog, IDC_EVENTSFILENAME, static_cast<LONG>(g_cbName), g_name);
@@ -141,7 +114,7 @@ void ok(HWND dialog) {
   ULONG rc = IOPARSEFILENAME(g_name, full, &kind);
   bool accept = acceptable(dialog, rc, kind);
   if (accept) {
-    keepTheNamedFile(g_name, full, g_cbName, kind);
+    ui::keepTheNamedEntry(full, g_cbName, g_name, kind != IOPF_NEW);
     std::strncpy(g_name, full, g_cbName - 1);
     g_name[g_cbName - 1] = '\0';
   }

@@ -10,6 +10,7 @@
 #include "res/tarvodlg.h"
 #include "tarvo/messages.h"
 #include "ui/program_dialog.h"
+#include "ui/stored_names.h"
 
 namespace progdlg {
 
@@ -87,31 +88,6 @@ void removeTrailingSeparator(PSZ name) {
 
 bool hasDirectory(PCSZ name) { return (name[0] && name[1] == ':') || std::strpbrk(name, "\\/") != nullptr; }
 
-size_t directoryLength(PCSZ name) {
-  PCSZ slash = std::strrchr(name, '\\');
-  return slash ? static_cast<size_t>(slash - name) : 0;
-}
-
-// Names are stored in upper case and found again whatever their case, so
-// the upper-case name leads to the entry the user named, unless a directory
-// on the way holds names that differ only in case (tool and TOOL): the
-// upper-case one could then lead to the other one.  There the name the
-// user meant is kept in the case its entries really have.  `exists` says
-// whether the last component is there; a missing one is made or looked for
-// later in whatever case, so only the directories on the way count.
-void keepTheNamedEntry(PSZ stored, ULONG cbStored, PCSZ meant, bool exists) {
-  FileBuffer realMeant, realStored;
-  if (!realMeant || !realStored) return;
-  ULONG cb = maxPathLength();
-  if (DosQueryPathInfo(meant, FIL_QUERYFULLNAME, realMeant.text, cb) != NO_ERROR ||
-      DosQueryPathInfo(stored, FIL_QUERYFULLNAME, realStored.text, cb) != NO_ERROR)
-    return;
-  size_t dirs = directoryLength(realStored.text);
-  bool sameDirs = directoryLength(realMeant.text) == dirs && std::strncmp(realMeant.text, realStored.text, dirs) == 0;
-  bool same = exists ? std::strcmp(realMeant.text, realStored.text) == 0 : sameDirs;
-  if (!same && std::strlen(realMeant.text) < cbStored) copyBounded(stored, cbStored, realMeant.text);
-}
-
 // The program: found on the path or in the directory named, or accepted by
 // the user as typed.  Written to record->program in upper case.
 bool readProgram(HWND dialog, PEVENT record, ULONG cbPath) {
@@ -134,7 +110,7 @@ bool readProgram(HWND dialog, PEVENT record, ULONG cbPath) {
   PCSZ meant = isThere && !hasDirectory(typed.text) ? found.text : typed.text;
   copyBounded(record->program, cbPath, isThere ? found.text : typed.text);
   toUpper(record->program);
-  if (hasDirectory(meant)) keepTheNamedEntry(record->program, cbPath, meant, isThere);
+  if (hasDirectory(meant)) ui::keepTheNamedEntry(record->program, cbPath, meant, isThere);
   return true;
 }
 
@@ -173,7 +149,7 @@ bool readWorkingDir(HWND dialog, PEVENT record, ULONG cbPath) {
   ULONG rc = IOPARSEFILENAME(record->workingDir, full.text, &kind);
   if (kind != IOPF_ERROR) IOREMOVETRAILINGSLASH(full.text);
   if (!acceptDirectory(dialog, rc, kind)) return false;
-  keepTheNamedEntry(full.text, cbPath, record->workingDir, kind == IOPF_DIRECTORY);
+  ui::keepTheNamedEntry(full.text, cbPath, record->workingDir, kind == IOPF_DIRECTORY);
   copyBounded(record->workingDir, cbPath, full.text);
   return true;
 }
