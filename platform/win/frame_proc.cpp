@@ -216,8 +216,10 @@ MRESULT EXPENTRY FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// A frame keeps one word for its user at QWL_USER: dialogs, which are
+// frames, keep their data there.
 struct Registration {
-  Registration() { WinRegisterClass(0, WC_FRAME, FrameWindowProc, CS_FRAME | CS_SYNCPAINT | CS_CLIPCHILDREN, 0); }
+  Registration() { WinRegisterClass(0, WC_FRAME, FrameWindowProc, CS_FRAME | CS_SYNCPAINT | CS_CLIPCHILDREN, 4); }
 } registration;
 
 }  // namespace

@@ -93,6 +93,18 @@ TEST_F(DialogTest, InitDlgComesOnceTheControlsExistWithTheFocusCandidateAndThePa
   EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const msgtest::Message &m) { return m.msg == WM_INITDLG; }), 1);
 }
 
+// A dialog keeps its data in its own word, as procedures expect.
+TEST_F(DialogTest, AProcedureKeepsItsDataAtQwlUser) {
+  int param = 0;
+  Handle(WM_INITDLG, [](HWND hwnd, ULONG, MPARAM, MPARAM mp2) -> MRESULT {
+    EXPECT_TRUE(WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2)));
+    return MRFROMLONG(FALSE);
+  });
+  PVOID kept = nullptr;
+  Run(kKeys, [&](HWND d) { kept = WinQueryWindowPtr(d, QWL_USER), WinDismissDlg(d, 1); }, &param);
+  EXPECT_EQ(kept, &param);
+}
+
 TEST_F(DialogTest, AProcedureThatSetsTheFocusInInitDlgKeepsIt) {
   Handle(WM_INITDLG, [](HWND hwnd, ULONG, MPARAM, MPARAM) -> MRESULT {
     WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, kNamed));
