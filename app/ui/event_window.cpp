@@ -153,6 +153,10 @@ void destroy(HWND hwnd, EventWindowData *d) {
   if (d->owner) WinSendMsg(d->owner, UM_DOCUMENTLIST, MPFROMHWND(hwnd), MPFROMSHORT(1));
   // A record still held was never handed on: nobody else can free it.
   eventFree(d->event);
+  // Nor can the record of an initialisation that has not run yet.
+  QMSG pending;
+  while (WinPeekMsg(WinQueryAnchorBlock(hwnd), &pending, hwnd, UM_INITIALIZE, UM_INITIALIZE, PM_REMOVE))
+    eventFree(static_cast<PEVENT>(PVOIDFROMMP(pending.mp2)));
   std::free(d);
   WinSetWindowPtr(hwnd, QWL_USER, nullptr);
 }

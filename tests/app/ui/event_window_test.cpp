@@ -318,6 +318,20 @@ namespace {
 
 // The window as the screen shows it, kept as event-window.png in the
 // test's directory: the labels are drawn where the layout put them.
+// A window closed before its initialisation ran still frees the record it
+// was given (the sanitizer build's leak check sees it otherwise).
+TEST_F(EventWindow, AWindowGoneBeforeItsInitialisationFreesItsRecord) {
+  PEVENT e = uitest::EventWindowFixture::listedEvent();
+  log.Clear();
+  ASSERT_TRUE(eventWindowOpen(owner, e));
+  HWND frame = WinQueryWindow(WinQueryDesktopWindow(hab, NULLHANDLE), QW_TOP);
+  ASSERT_EQ(WinQueryWindowUShort(frame, QWS_ID), ID_EVENT_FRAME);
+  ASSERT_TRUE(WinDestroyWindow(frame));
+  pump();
+  for (const msgtest::Message &m : takeOf(owner, UM_DOCUMENTLIST))
+    EXPECT_NE(SHORT1FROMMP(m.mp2), 0) << "the window never listed itself";
+}
+
 TEST_F(EventWindow, TheWindowIsDrawnAsLaidOut) {
   PEVENT e = uitest::EventWindowFixture::listedEvent();
   HWND client = open(e);
