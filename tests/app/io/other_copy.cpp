@@ -1,8 +1,5 @@
 #include "other_copy.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,7 +12,6 @@
 #include "io/writer.h"
 #include "tarvo/messages.h"
 
-extern char **environ;
 
 namespace iotest {
 
@@ -116,69 +112,21 @@ const int g_acted = [] {
 
 }  // namespace
 
-OtherCopy::OtherCopy(const std::string &action, const std::string &eventsName, const std::string &runtimeDir) {
+namespace {
+
+std::vector<std::string> otherCopyEnvironment(const std::string &action, const std::string &eventsName,
+                                              const std::string &runtimeDir) {
   (void)g_acted;
   std::filesystem::create_directories(runtimeDir);
-  std::vector<std::string> envStrings;
-  for (char **e = environ; *e; ++e) envStrings.emplace_back(*e);
-  envStrings.push_back(std::string(kAction) + "=" + action);
-  envStrings.push_back(std::string(kEvents) + "=" + eventsName);
-  envStrings.push_back(std::string(kRuntime) + "=" + runtimeDir);
-  std::vector<char *> envp;
-  for (std::string &s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  char arg0[] = "record-other-copy";
-  char *argv[] = {arg0, nullptr};
-  int fromChild[2];
-  if (pipe2(fromChild, O_CLOEXEC) != 0) return;
-  pid_ = fork();
-  if (pid_ == 0) {
-    dup2(fromChild[1], STDOUT_FILENO);
-    execve("/proc/self/exe", argv, envp.data());
-    _exit(127);
-  }
-  ::close(fromChild[1]);
-  out_ = fromChild[0];
+  return {std::string(kAction) + "=" + action, std::string(kEvents) + "=" + eventsName,
+          std::string(kRuntime) + "=" + runtimeDir};
 }
 
-OtherCopy::~OtherCopy() {
-  if (pid_ > 0) {
-    kill();
-    wait();
-  }
-  if (out_ >= 0) ::close(out_);
-}
+}  // namespace
 
-std::string OtherCopy::readLine() {
-  for (;;) {
-    size_t end = buffered_.find('\n');
-    if (end != std::string::npos) {
-      std::string line = buffered_.substr(0, end);
-      buffered_.erase(0, end + 1);
-      return line;
-    }
-    char chunk[256];
-    ssize_t n = out_ >= 0 ? ::read(out_, chunk, sizeof chunk) : 0;
-    if (n <= 0) {
-      std::string rest;
-      rest.swap(buffered_);
-      return rest;
-    }
-    buffered_.append(chunk, static_cast<size_t>(n));
-  }
-}
+OtherCopy::OtherCopy(const std::string &action, const std::string &eventsName, const std::string &runtimeDir)
+    : child_("record-other-copy", otherCopyEnvironment(action, eventsName, runtimeDir), false) {}
 
-void OtherCopy::kill() {
-  if (pid_ > 0) ::kill(pid_, SIGKILL);
-}
-
-int OtherCopy::wait() {
-  if (pid_ <= 0) return -1;
-  int status = 0;
-  pid_t done = waitpid(pid_, &status, 0);
-  pid_ = -1;
-  if (done < 0 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+OtherCopy::~OtherCopy() { child_.kill(); }
 
 }  // namespace iotest

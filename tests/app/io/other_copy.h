@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "support/child_process.h"
+
 namespace iotest {
 
 class OtherCopy {
@@ -16,21 +18,19 @@ class OtherCopy {
   // (rewrite the events file again and again, printing "ready" after the
   // first rewrite).
   OtherCopy(const std::string &action, const std::string &eventsName, const std::string &runtimeDir);
-  ~OtherCopy();
+  ~OtherCopy();  // kills a copy that still runs
   OtherCopy(const OtherCopy &) = delete;
   OtherCopy &operator=(const OtherCopy &) = delete;
 
-  bool started() const { return pid_ > 0; }
+  bool started() const { return child_.started(); }
   // The next line printed ("" at the end).
-  std::string readLine();
-  void kill();
+  std::string readLine() { return child_.readLine(); }
+  void kill() { child_.kill(); }
   // The exit status, or -1 when it did not exit normally.
-  int wait();
+  int wait() { return child_.wait(); }
 
  private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::string buffered_;
+  testsupport::ChildProcess child_;
 };
 
 }  // namespace iotest

@@ -1,7 +1,5 @@
 #include "other_process.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,7 +11,6 @@
 #include "dos/pipe_internal.h"
 #include "plat/dosipc.h"
 
-extern char **environ;
 
 namespace ipctest {
 
@@ -100,83 +97,23 @@ const int g_acted = [] {
 
 }  // namespace
 
-OtherProcess::OtherProcess(const std::string &action, const std::string &name, const std::string &runtime_dir) {
+namespace {
+
+std::vector<std::string> otherEnvironment(const std::string &action, const std::string &name,
+                                          const std::string &runtime_dir) {
   (void)g_acted;
   std::string dir = runtime_dir;
   if (dir.empty()) {
     const char *own = std::getenv("PLAT_RUNTIME_DIR");
     dir = own ? own : "";
   }
-  std::vector<std::string> env_strings;
-  for (char **e = environ; *e; ++e) env_strings.emplace_back(*e);
-  env_strings.push_back(std::string(kAction) + "=" + action);
-  env_strings.push_back(std::string(kName) + "=" + name);
-  env_strings.push_back(std::string(kRuntime) + "=" + dir);
-  std::vector<char *> envp;
-  for (std::string &s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  char arg0[] = "ipc-other";
-  char *argv[] = {arg0, nullptr};
-
-  int to_child[2], from_child[2];
-  if (pipe2(to_child, O_CLOEXEC) != 0) return;
-  if (pipe2(from_child, O_CLOEXEC) != 0) {
-    ::close(to_child[0]);
-    ::close(to_child[1]);
-    return;
-  }
-  pid_ = fork();
-  if (pid_ == 0) {
-    dup2(to_child[0], STDIN_FILENO);
-    dup2(from_child[1], STDOUT_FILENO);
-    execve("/proc/self/exe", argv, envp.data());
-    _exit(127);
-  }
-  ::close(to_child[0]);
-  ::close(from_child[1]);
-  in_ = to_child[1];
-  out_ = from_child[0];
+  return {std::string(kAction) + "=" + action, std::string(kName) + "=" + name, std::string(kRuntime) + "=" + dir};
 }
 
-OtherProcess::~OtherProcess() {
-  close_input();
-  wait();
-}
+}  // namespace
 
-std::string OtherProcess::read_line() {
-  for (;;) {
-    size_t end = buffered_.find('\n');
-    if (end != std::string::npos) {
-      std::string line = buffered_.substr(0, end);
-      buffered_.erase(0, end + 1);
-      return line;
-    }
-    char chunk[256];
-    ssize_t got = out_ >= 0 ? ::read(out_, chunk, sizeof chunk) : 0;
-    if (got <= 0) {
-      std::string rest;
-      rest.swap(buffered_);
-      return rest;
-    }
-    buffered_.append(chunk, static_cast<size_t>(got));
-  }
-}
-
-void OtherProcess::close_input() {
-  if (in_ >= 0) ::close(in_);
-  in_ = -1;
-}
-
-int OtherProcess::wait() {
-  if (pid_ <= 0) return -1;
-  int status = 0;
-  pid_t done = waitpid(pid_, &status, 0);
-  pid_ = -1;
-  if (out_ >= 0) ::close(out_);
-  out_ = -1;
-  if (done < 0 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+OtherProcess::OtherProcess(const std::string &action, const std::string &name, const std::string &runtime_dir)
+    : child_("ipc-other", otherEnvironment(action, name, runtime_dir), true) {}
 
 std::vector<unsigned long> run_other(const std::string &action, const std::string &name,
                                      const std::string &runtime_dir) {

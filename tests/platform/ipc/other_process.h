@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace ipctest {
 
 class OtherProcess {
@@ -14,23 +16,19 @@ class OtherProcess {
   // Starts the action on the named object, in the runtime directory given
   // (by default the one of this process).
   OtherProcess(const std::string &action, const std::string &name, const std::string &runtime_dir = "");
-  ~OtherProcess();
   OtherProcess(const OtherProcess &) = delete;
   OtherProcess &operator=(const OtherProcess &) = delete;
 
-  bool started() const { return pid_ > 0; }
+  bool started() const { return child_.started(); }
   // The next line the action printed ("" at the end).
-  std::string read_line();
+  std::string read_line() { return child_.readLine(); }
   // Ends the action's input (actions that hold an object wait for it).
-  void close_input();
+  void close_input() { child_.closeInput(); }
   // Waits for the end; the exit status, or -1.
-  int wait();
+  int wait() { return child_.wait(); }
 
  private:
-  int pid_ = -1;
-  int in_ = -1;
-  int out_ = -1;
-  std::string buffered_;
+  testsupport::ChildProcess child_;
 };
 
 // Runs an action to its end and answers the numbers it printed.
