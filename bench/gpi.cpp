@@ -8,33 +8,11 @@
 #include <vector>
 
 #include "os2plat.h"
+#include "support/memory_space.h"
 
 namespace {
 
-struct Space {
-  HDC dc;
-  HPS ps;
-  HBITMAP bm;
-  Space(LONG w, LONG h) {
-    dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-    SIZEL size{0, 0};
-    ps = GpiCreatePS(0, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-    BITMAPINFOHEADER2 h2{};
-    h2.cbFix = sizeof h2;
-    h2.cx = ULONG(w);
-    h2.cy = ULONG(h);
-    h2.cPlanes = 1;
-    h2.cBitCount = 24;
-    bm = GpiCreateBitmap(ps, &h2, 0, nullptr, nullptr);
-    GpiSetBitmap(ps, bm);
-  }
-  ~Space() {
-    GpiSetBitmap(ps, NULLHANDLE);
-    GpiDeleteBitmap(bm);
-    GpiDestroyPS(ps);
-    DevCloseDC(dc);
-  }
-};
+using Space = benchsupport::MemorySpace;
 
 void box(HPS ps, LONG control, LONG x0, LONG y0, LONG x1, LONG y1) {
   POINTL a{x0, y0}, b{x1, y1};

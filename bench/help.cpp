@@ -11,6 +11,7 @@
 #include "help/help_render.h"
 #include "help/help_viewer.h"
 #include "os2plat.h"
+#include "support/memory_space.h"
 
 namespace {
 
@@ -23,30 +24,7 @@ const plat::helpfile::Panel *longest(const plat::helpfile::Library &lib) {
   return best;
 }
 
-struct Space {
-  HDC dc;
-  HPS ps;
-  HBITMAP bm;
-  Space(LONG w, LONG h) {
-    dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-    SIZEL size{0, 0};
-    ps = GpiCreatePS(0, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-    BITMAPINFOHEADER2 h2{};
-    h2.cbFix = sizeof h2;
-    h2.cx = ULONG(w);
-    h2.cy = ULONG(h);
-    h2.cPlanes = 1;
-    h2.cBitCount = 24;
-    bm = GpiCreateBitmap(ps, &h2, 0, nullptr, nullptr);
-    GpiSetBitmap(ps, bm);
-  }
-  ~Space() {
-    GpiSetBitmap(ps, NULLHANDLE);
-    GpiDeleteBitmap(bm);
-    GpiDestroyPS(ps);
-    DevCloseDC(dc);
-  }
-};
+using Space = benchsupport::MemorySpace;
 
 void BM_ReadLibrary(benchmark::State &state) {
   for (auto _ : state) {
