@@ -12,6 +12,7 @@
 
 #include "os2plat.h"
 #include "plat/wintest.h"
+#include "support/painting.h"
 
 namespace {
 
@@ -21,19 +22,7 @@ constexpr ULONG kFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER 
 
 MRESULT EXPENTRY TextClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  RECTL update, all;
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
-  WinQueryWindowRect(hwnd, &all);
-  GpiErase(hps);
-  GpiSetColor(hps, CLR_BLACK);
-  for (int line = 0; line < kLines; ++line) {
-    char text[96];
-    int n = std::snprintf(text, sizeof text, "%02d  Tuesday, 14 March 1995  9:30 AM  Weekly staff meeting, room 4", line);
-    POINTL at = {4, all.yTop - 14 * (line + 1)};
-    GpiCharStringAt(hps, &at, n, text);
-  }
-  WinEndPaint(hps);
-  return nullptr;
+  return benchsupport::paintTextLines(hwnd, kLines, 14);
 }
 
 struct Layer {
@@ -60,17 +49,6 @@ struct Layer {
 Layer &TheLayer() {
   static Layer layer;
   return layer;
-}
-
-long ResidentKb() {
-  FILE *status = std::fopen("/proc/self/status", "r");
-  if (!status) return -1;
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, status))
-    if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
-  std::fclose(status);
-  return kb;
 }
 
 void BM_FullRepaintFrame640x480WithMenuAnd30Lines(benchmark::State &state) {
@@ -106,11 +84,11 @@ BENCHMARK(BM_OpenAndCloseSubmenu)->Unit(benchmark::kMicrosecond);
 
 void BM_ResidentMemoryTenFrames(benchmark::State &state) {
   Layer &layer = TheLayer();
-  long before = ResidentKb();
+  long before = benchsupport::residentKb();
   std::vector<HWND> frames;
   for (int i = 0; i < 10; ++i) frames.push_back(layer.OpenFrame(20 * i));
-  long after = ResidentKb();
-  for (auto _ : state) benchmark::DoNotOptimize(ResidentKb());
+  long after = benchsupport::residentKb();
+  for (auto _ : state) benchmark::DoNotOptimize(benchsupport::residentKb());
   state.counters["rss_kb_ten_frames"] = static_cast<double>(after);
   state.counters["rss_kb_added"] = static_cast<double>(after - before);
   for (HWND frame : frames) WinDestroyWindow(frame);

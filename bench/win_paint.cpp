@@ -13,6 +13,7 @@
 
 #include "os2plat.h"
 #include "plat/wintest.h"
+#include "support/painting.h"
 
 namespace {
 
@@ -21,18 +22,7 @@ constexpr int kLines = 30;
 
 MRESULT EXPENTRY TextWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  RECTL update;
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
-  GpiErase(hps);
-  GpiSetColor(hps, CLR_BLACK);
-  for (int line = 0; line < kLines; ++line) {
-    char text[96];
-    int n = std::snprintf(text, sizeof text, "%02d  Tuesday, 14 March 1995  9:30 AM  Weekly staff meeting, room 4", line);
-    POINTL at = {4, kHeight - 16 * (line + 1)};
-    GpiCharStringAt(hps, &at, n, text);
-  }
-  WinEndPaint(hps);
-  return nullptr;
+  return benchsupport::paintTextLines(hwnd, kLines, 16);
 }
 
 // The layer for the whole run: a queue and the window class.
@@ -60,17 +50,6 @@ Layer &TheLayer() {
   return layer;
 }
 
-long ResidentKb() {
-  FILE *status = std::fopen("/proc/self/status", "r");
-  if (!status) return -1;
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, status))
-    if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
-  std::fclose(status);
-  return kb;
-}
-
 void BM_FullRepaint640x480With30Lines(benchmark::State &state) {
   Layer &layer = TheLayer();
   HWND hwnd = layer.OpenWindow(0);
@@ -86,11 +65,11 @@ BENCHMARK(BM_FullRepaint640x480With30Lines)->Unit(benchmark::kMicrosecond);
 
 void BM_ResidentMemoryTenWindows(benchmark::State &state) {
   Layer &layer = TheLayer();
-  long before = ResidentKb();
+  long before = benchsupport::residentKb();
   std::vector<HWND> windows;
   for (int i = 0; i < 10; ++i) windows.push_back(layer.OpenWindow(20 * i));
-  long after = ResidentKb();
-  for (auto _ : state) benchmark::DoNotOptimize(ResidentKb());
+  long after = benchsupport::residentKb();
+  for (auto _ : state) benchmark::DoNotOptimize(benchsupport::residentKb());
   state.counters["rss_kb_ten_windows"] = static_cast<double>(after);
   state.counters["rss_kb_added"] = static_cast<double>(after - before);
   for (HWND hwnd : windows) WinDestroyWindow(hwnd);
