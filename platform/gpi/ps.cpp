@@ -131,6 +131,23 @@ bool valid_back_mix(LONG mix) {
   return mix == BM_DEFAULT || mix == BM_OR || mix == BM_OVERPAINT || mix == BM_XOR || mix == BM_LEAVEALONE;
 }
 
+// One attribute of the space's state: set when `valid` takes the value,
+// read back as it was set.
+template <typename Valid>
+BOOL set_attribute(HPS hps, LONG value, LONG PsState::*field, Valid valid) {
+  return with_ps(hps, BOOL(FALSE), [&](PresentationSpace &ps) {
+    if (!valid(ps, value)) return BOOL(FALSE);
+    ps.state.*field = value;
+    return BOOL(TRUE);
+  });
+}
+
+LONG query_attribute(HPS hps, LONG PsState::*field, LONG fail) {
+  return with_ps(hps, fail, [&](PresentationSpace &ps) { return ps.state.*field; });
+}
+
+bool any_color(PresentationSpace &ps, LONG value) { return ps.valid_color(value); }
+
 }  // namespace
 
 extern "C" {
@@ -184,77 +201,36 @@ HDC GpiQueryDevice(HPS hps) {
   return with_ps(hps, HDC(HDC_ERROR), [](PresentationSpace &ps) { return ps.dc; });
 }
 
-BOOL GpiSetColor(HPS hps, LONG lColor) {
-  return with_ps(hps, BOOL(FALSE), [&](PresentationSpace &ps) {
-    if (!ps.valid_color(lColor)) return BOOL(FALSE);
-    ps.state.color = lColor;
-    return BOOL(TRUE);
-  });
-}
 
-LONG GpiQueryColor(HPS hps) {
-  return with_ps(hps, CLR_ERROR, [](PresentationSpace &ps) { return ps.state.color; });
-}
+BOOL GpiSetColor(HPS hps, LONG lColor) { return set_attribute(hps, lColor, &PsState::color, any_color); }
+LONG GpiQueryColor(HPS hps) { return query_attribute(hps, &PsState::color, CLR_ERROR); }
 
-BOOL GpiSetBackColor(HPS hps, LONG lColor) {
-  return with_ps(hps, BOOL(FALSE), [&](PresentationSpace &ps) {
-    if (!ps.valid_color(lColor)) return BOOL(FALSE);
-    ps.state.back_color = lColor;
-    return BOOL(TRUE);
-  });
-}
-
-LONG GpiQueryBackColor(HPS hps) {
-  return with_ps(hps, CLR_ERROR, [](PresentationSpace &ps) { return ps.state.back_color; });
-}
+BOOL GpiSetBackColor(HPS hps, LONG lColor) { return set_attribute(hps, lColor, &PsState::back_color, any_color); }
+LONG GpiQueryBackColor(HPS hps) { return query_attribute(hps, &PsState::back_color, CLR_ERROR); }
 
 BOOL GpiSetMix(HPS hps, LONG lMixMode) {
-  return with_ps(hps, BOOL(FALSE), [&](PresentationSpace &ps) {
-    if (!valid_mix(lMixMode)) return BOOL(FALSE);
-    ps.state.mix = lMixMode;
-    return BOOL(TRUE);
-  });
+  return set_attribute(hps, lMixMode, &PsState::mix, [](PresentationSpace &, LONG v) { return valid_mix(v); });
 }
-
-LONG GpiQueryMix(HPS hps) {
-  return with_ps(hps, GPI_ALTERROR, [](PresentationSpace &ps) { return ps.state.mix; });
-}
+LONG GpiQueryMix(HPS hps) { return query_attribute(hps, &PsState::mix, GPI_ALTERROR); }
 
 BOOL GpiSetBackMix(HPS hps, LONG lMixMode) {
-  return with_ps(hps, BOOL(FALSE), [&](PresentationSpace &ps) {
-    if (!valid_back_mix(lMixMode)) return BOOL(FALSE);
-    ps.state.back_mix = lMixMode;
-    return BOOL(TRUE);
-  });
+  return set_attribute(hps, lMixMode, &PsState::back_mix,
+                       [](PresentationSpace &, LONG v) { return valid_back_mix(v); });
 }
-
-LONG GpiQueryBackMix(HPS hps) {
-  return with_ps(hps, GPI_ALTERROR, [](PresentationSpace &ps) { return ps.state.back_mix; });
-}
+LONG GpiQueryBackMix(HPS hps) { return query_attribute(hps, &PsState::back_mix, GPI_ALTERROR); }
 
 BOOL GpiSetPattern(HPS hps, LONG lPatternSymbol) {
-  return with_ps(hps, BOOL(FALSE), [&](PresentationSpace &ps) {
-    if (!pattern_for(lPatternSymbol)) return BOOL(FALSE);
-    ps.state.pattern = lPatternSymbol;
-    return BOOL(TRUE);
-  });
+  return set_attribute(hps, lPatternSymbol, &PsState::pattern,
+                       [](PresentationSpace &, LONG v) { return pattern_for(v) != nullptr; });
 }
-
-LONG GpiQueryPattern(HPS hps) {
-  return with_ps(hps, GPI_ALTERROR, [](PresentationSpace &ps) { return ps.state.pattern; });
-}
+LONG GpiQueryPattern(HPS hps) { return query_attribute(hps, &PsState::pattern, GPI_ALTERROR); }
 
 BOOL GpiSetLineType(HPS hps, LONG lLineType) {
-  return with_ps(hps, BOOL(FALSE), [&](PresentationSpace &ps) {
-    if (lLineType < LINETYPE_DEFAULT || lLineType > LINETYPE_ALTERNATE) return BOOL(FALSE);
-    ps.state.line_type = lLineType;
-    return BOOL(TRUE);
+  return set_attribute(hps, lLineType, &PsState::line_type, [](PresentationSpace &, LONG v) {
+    return v >= LINETYPE_DEFAULT && v <= LINETYPE_ALTERNATE;
   });
 }
-
-LONG GpiQueryLineType(HPS hps) {
-  return with_ps(hps, GPI_ALTERROR, [](PresentationSpace &ps) { return ps.state.line_type; });
-}
+LONG GpiQueryLineType(HPS hps) { return query_attribute(hps, &PsState::line_type, GPI_ALTERROR); }
 
 BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
                             const LONG *alTable) {
