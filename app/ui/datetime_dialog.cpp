@@ -32,26 +32,10 @@ constexpr char kMonthNames[13][11] = {"",        "January",  "February", "March"
                                       "May",     "June",     "July",     "August", "September",
                                       "October", "November", "December"};
 
-// The record a dialog edits.  The layer's dialog frames carry no window
-// words, so this table stands in for the dialog's window word 0; it holds
-// one entry per open dialog.
-std::vector<std::pair<HWND, PDATETIME>> &records() {
-  static std::vector<std::pair<HWND, PDATETIME>> table;
-  return table;
-}
+// The record a dialog edits, in its window word 0.
+PDATETIME recordOf(HWND dialog) { return static_cast<PDATETIME>(WinQueryWindowPtr(dialog, QWL_USER)); }
 
-PDATETIME recordOf(HWND dialog) {
-  for (const auto &entry : records())
-    if (entry.first == dialog) return entry.second;
-  return nullptr;
-}
-
-void setRecord(HWND dialog, PDATETIME record) {
-  auto &table = records();
-  table.erase(std::remove_if(table.begin(), table.end(), [dialog](const auto &e) { return e.first == dialog; }),
-              table.end());
-  if (record) table.emplace_back(dialog, record);
-}
+void setRecord(HWND dialog, PDATETIME record) { WinSetWindowPtr(dialog, QWL_USER, record); }
 
 bool isOwnerMessage(ULONG msg) {
   return msg == UM_ERROR || msg == UM_FATALERROR || msg == UM_QUERYCONFIG || msg == UM_QUERYMSGFILE;

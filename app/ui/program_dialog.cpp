@@ -15,25 +15,10 @@
 
 namespace {
 
-// The record each open dialog works on.  Dialog frames have no window
-// words of their own to hold it, and a second event window may open its
-// own properties while one is up, so the dialogs are told apart by handle.
-struct OpenDialog {
-  HWND dialog;
-  PEVENT event;
-};
-std::vector<OpenDialog> g_open;
+// The record the dialog works on, in its window word 0.
+PEVENT eventOf(HWND dialog) { return static_cast<PEVENT>(WinQueryWindowPtr(dialog, QWL_USER)); }
 
-PEVENT eventOf(HWND dialog) {
-  for (const OpenDialog &open : g_open)
-    if (open.dialog == dialog) return open.event;
-  return nullptr;
-}
-
-void forget(HWND dialog) {
-  auto same = [dialog](const OpenDialog &open) { return open.dialog == dialog; };
-  g_open.erase(std::remove_if(g_open.begin(), g_open.end(), same), g_open.end());
-}
+void forget(HWND dialog) { WinSetWindowPtr(dialog, QWL_USER, nullptr); }
 
 bool isOwnerMessage(ULONG msg) {
   switch (msg) {
@@ -75,8 +60,7 @@ void init(HWND dialog, PEVENT event) {
     WinDismissDlg(dialog, 1);
     return;
   }
-  forget(dialog);
-  g_open.push_back({dialog, event});
+  WinSetWindowPtr(dialog, QWL_USER, event);
   ULONG cbPath = progdlg::pathBuffer(event);
   WinSendDlgItemMsg(dialog, IDC_PROGPATH, EM_SETTEXTLIMIT, MPFROMSHORT(cbPath - 1), MPVOID);
   WinSendDlgItemMsg(dialog, IDC_PROGWORKDIR, EM_SETTEXTLIMIT, MPFROMSHORT(cbPath - 1), MPVOID);

@@ -63,7 +63,7 @@ class EventDialogsFixture : public shelltest::ShellFixture {
     editEventsOpenEventWindow = recordOpen;
     recurrenceOpenEventWindow = [](HWND hwnd, PEVENT copy) { recordOpen(WinQueryWindow(hwnd, QW_OWNER), copy); };
     uitest::currentDialogProc() = nullptr;
-    ASSERT_TRUE(WinRegisterClass(hab, kDialogClass, uitest::dialogTrampoline, 0, 0));
+    ASSERT_TRUE(WinRegisterClass(hab, kDialogClass, uitest::dialogTrampoline, 0, 4));
   }
 
   void TearDown() override {

@@ -53,7 +53,8 @@ class SettingsFixture : public wintest::WindowFixture {
     dismissals().clear();
     currentDialogProc() = nullptr;
     ASSERT_TRUE(WinRegisterClass(hab, CONFIG_CLASS, ConfigWndProc, 0, 4));
-    ASSERT_TRUE(WinRegisterClass(hab, kDialogClass, dialogTrampoline, 0, 0));
+    // A dialog keeps its data in word 0, as a dialog frame lets it.
+    ASSERT_TRUE(WinRegisterClass(hab, kDialogClass, dialogTrampoline, 0, 4));
     log.Name(owner, "client");
     msgtest::Respond(UM_QUERYCONFIG, [this](HWND, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return store ? WinSendMsg(store, msg, mp1, mp2) : MRFROMLONG(0);
