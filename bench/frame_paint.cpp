@@ -84,14 +84,7 @@ BENCHMARK(BM_OpenAndCloseSubmenu)->Unit(benchmark::kMicrosecond);
 
 void BM_ResidentMemoryTenFrames(benchmark::State &state) {
   Layer &layer = TheLayer();
-  long before = benchsupport::residentKb();
-  std::vector<HWND> frames;
-  for (int i = 0; i < 10; ++i) frames.push_back(layer.OpenFrame(20 * i));
-  long after = benchsupport::residentKb();
-  for (auto _ : state) benchmark::DoNotOptimize(benchsupport::residentKb());
-  state.counters["rss_kb_ten_frames"] = static_cast<double>(after);
-  state.counters["rss_kb_added"] = static_cast<double>(after - before);
-  for (HWND frame : frames) WinDestroyWindow(frame);
+  benchsupport::measureTenWindows(state, [&](LONG x) { return layer.OpenFrame(x); }, "rss_kb_ten_frames");
 }
 BENCHMARK(BM_ResidentMemoryTenFrames)->Iterations(1);
 

@@ -65,14 +65,7 @@ BENCHMARK(BM_FullRepaint640x480With30Lines)->Unit(benchmark::kMicrosecond);
 
 void BM_ResidentMemoryTenWindows(benchmark::State &state) {
   Layer &layer = TheLayer();
-  long before = benchsupport::residentKb();
-  std::vector<HWND> windows;
-  for (int i = 0; i < 10; ++i) windows.push_back(layer.OpenWindow(20 * i));
-  long after = benchsupport::residentKb();
-  for (auto _ : state) benchmark::DoNotOptimize(benchsupport::residentKb());
-  state.counters["rss_kb_ten_windows"] = static_cast<double>(after);
-  state.counters["rss_kb_added"] = static_cast<double>(after - before);
-  for (HWND hwnd : windows) WinDestroyWindow(hwnd);
+  benchsupport::measureTenWindows(state, [&](LONG x) { return layer.OpenWindow(x); }, "rss_kb_ten_windows");
 }
 BENCHMARK(BM_ResidentMemoryTenWindows)->Iterations(1);
 

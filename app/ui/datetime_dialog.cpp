@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
-#include <vector>
 
 #include "b2base/cal.h"
 #include "b2base/tme.h"

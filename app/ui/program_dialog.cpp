@@ -3,9 +3,7 @@
 // session type.  Opened by the event window on its own record; OK writes
 // the checked values into that record, Cancel leaves it as it was, and
 // Run Now starts the program at once from a copy, keeping the dialog open.
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "b2base/wnd.h"
 #include "res/tarvodlg.h"

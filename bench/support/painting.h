@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
 #include "os2plat.h"
 
 namespace benchsupport {
@@ -38,6 +42,20 @@ inline long residentKb() {
     if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
   std::fclose(status);
   return kb;
+}
+
+// Opens ten windows with `open(x)` (x = 0, 20, ...) and reports the
+// resident memory with them open and what they added, under `counter`.
+template <typename Open>
+void measureTenWindows(benchmark::State &state, Open open, const char *counter) {
+  long before = residentKb();
+  std::vector<HWND> windows;
+  for (int i = 0; i < 10; ++i) windows.push_back(open(20 * i));
+  long after = residentKb();
+  for (auto _ : state) benchmark::DoNotOptimize(residentKb());
+  state.counters[counter] = static_cast<double>(after);
+  state.counters["rss_kb_added"] = static_cast<double>(after - before);
+  for (HWND hwnd : windows) WinDestroyWindow(hwnd);
 }
 
 }  // namespace benchsupport

@@ -11,29 +11,15 @@
 set -euo pipefail
 
 build=${1:?usage: event_window_x11.sh BUILD_DIR}
-record=$build/bin/record
-eventsfile=$build/bin/eventsfile
-xshot=$build/bin/xshot
 out=$build/e2e/event_window_x11
 name=event_window_x11
 source "$(dirname "$0")/lib/x11_session.sh"
 need_tools Xvfb xdotool
-for tool in "$record" "$eventsfile" "$xshot"; do
-  [ -x "$tool" ] || { echo "$name: build $(basename "$tool") first"; exit 1; }
-done
+need_record_tools "$build"
 start_x_session
-
-events=$scratch/Events.dat
-"$eventsfile" make "$events" 3 || fail "could not make the events file"
-export USER_INI=$scratch/user.ini
-printf '["Tarvo"]\n"EventsDemo" = "%s"\n' "$events" >"$USER_INI"
-
+name_events_file 3
 log=$out/record.log
-PLAT_TRACE=1 "$record" 2>"$log" &
-record_pid=$!
-pids+=($record_pid)
-main=$(timeout 30 xdotool search --sync --name '^Tarvo - Event Dispatcher$' | head -n1) || fail "no main window"
-wait_for "$log" 'WM_USER+41 posted mp1=0x2 ' || fail "loading did not finish"
+launch_record "$log"
 sleep 0.5
 
 # The box titled "Tarvo" that comes up, answered with its default button.

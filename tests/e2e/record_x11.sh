@@ -11,35 +11,20 @@
 set -euo pipefail
 
 build=${1:?usage: record_x11.sh BUILD_DIR}
-record=$build/bin/record
-eventsfile=$build/bin/eventsfile
-xshot=$build/bin/xshot
 out=$build/e2e/record_x11
 name=record_x11
 source "$(dirname "$0")/lib/x11_session.sh"
 need_tools Xvfb xdotool
-for tool in "$record" "$eventsfile" "$xshot"; do
-  [ -x "$tool" ] || { echo "record_x11: build $(basename "$tool") first"; exit 1; }
-done
+need_record_tools "$build"
 start_x_session
 
 title="Tarvo - Event Dispatcher"
-events=$scratch/Events.dat
-"$eventsfile" make "$events" 3 || fail "could not make the events file"
-# The profile names the events file (format: README, "Profiles").
-export USER_INI=$scratch/user.ini
-printf '["Tarvo"]\n"EventsDemo" = "%s"\n' "$events" >"$USER_INI"
+name_events_file 3
 
 # Starts the program, waits for its window and for loading to finish.
 start_record() {
-  local log=$1
-  PLAT_TRACE=1 "$record" 2>"$log" &
-  record_pid=$!
-  pids+=($record_pid)
-  window=$(timeout 30 xdotool search --sync --name "^$title\$" | head -n1) || fail "no window named \"$title\""
-  [ -n "$window" ] || fail "no window named \"$title\""
-  # Step 2: the events file has been read.
-  wait_for "$log" 'WM_USER+41 posted mp1=0x2 ' || fail "loading did not finish"
+  launch_record "$1"
+  window=$main
 }
 
 # Answers the question before closing with Yes: the message box is a window

@@ -10,29 +10,14 @@
 set -euo pipefail
 
 build=${1:?usage: settings_x11.sh BUILD_DIR}
-record=$build/bin/record
-eventsfile=$build/bin/eventsfile
-xshot=$build/bin/xshot
 out=$build/e2e/settings_x11
 name=settings_x11
 source "$(dirname "$0")/lib/x11_session.sh"
 need_tools Xvfb xdotool
-for tool in "$record" "$eventsfile" "$xshot"; do
-  [ -x "$tool" ] || { echo "$name: build $(basename "$tool") first"; exit 1; }
-done
+need_record_tools "$build"
 start_x_session
-
-events=$scratch/Events.dat
-"$eventsfile" make "$events" 2 || fail "could not make the events file"
-export USER_INI=$scratch/user.ini
-printf '["Tarvo"]\n"EventsDemo" = "%s"\n' "$events" >"$USER_INI"
-
-log=$out/record.log
-PLAT_TRACE=1 "$record" 2>"$log" &
-record_pid=$!
-pids+=($record_pid)
-timeout 30 xdotool search --sync --name '^Tarvo - Event Dispatcher$' >/dev/null || fail "no main window"
-wait_for "$log" 'WM_USER+41 posted mp1=0x2 ' || fail "loading did not finish"
+name_events_file 2
+launch_record "$out/record.log"
 sleep 0.5
 
 # The weekday mask: byte 92 of the "Configuration" block in the profile

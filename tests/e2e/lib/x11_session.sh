@@ -61,3 +61,39 @@ start_x_session() {
   mkdir -p "$XDG_CONFIG_HOME" "$PLAT_RUNTIME_DIR"
   chmod 700 "$PLAT_RUNTIME_DIR"
 }
+
+# ---- The dispatcher itself -------------------------------------------------
+# For the scripts that run `record`: the program and its helper tools from
+# the build directory given (record, eventsfile, xshot), checked.
+need_record_tools() {
+  local build=$1
+  record=$build/bin/record
+  eventsfile=$build/bin/eventsfile
+  xshot=$build/bin/xshot
+  for tool in "$record" "$eventsfile" "$xshot"; do
+    [ -x "$tool" ] || { echo "$name: build $(basename "$tool") first"; exit 1; }
+  done
+}
+
+# An events file of COUNT daily Message events a year ahead, named in the
+# profile (USER_INI, application "Tarvo", key "EventsDemo"); sets `events`.
+name_events_file() {
+  local count=$1
+  events=$scratch/Events.dat
+  "$eventsfile" make "$events" "$count" || fail "could not make the events file"
+  export USER_INI=$scratch/user.ini
+  printf '["Tarvo"]\n"EventsDemo" = "%s"\n' "$events" >"$USER_INI"
+}
+
+# Starts record with its trace in LOG, waits for its main window (sets
+# `main`) and for the events file to be read (start-up step 2); sets
+# `record_pid`.
+launch_record() {
+  local log=$1
+  PLAT_TRACE=1 "$record" 2>"$log" &
+  record_pid=$!
+  pids+=($record_pid)
+  main=$(timeout 30 xdotool search --sync --name '^Tarvo - Event Dispatcher$' | head -n1) || fail "no main window"
+  [ -n "$main" ] || fail "no main window"
+  wait_for "$log" 'WM_USER+41 posted mp1=0x2 ' || fail "loading did not finish"
+}
