@@ -68,6 +68,10 @@ TEST(Program, WithAnEventsFileItStartsTheIoThreadAndLoadsTheFile) {
   eventFree(e);
   DosClose(hf);
   ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, file.c_str()));
+  // The file as it was written here: the program rewrites it at once after
+  // loading or at the end of the session, whichever comes first.
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
 
   // Everything the child needs is made before the fork: it only redirects
   // its standard error and runs the program.
@@ -98,8 +102,6 @@ TEST(Program, WithAnEventsFileItStartsTheIoThreadAndLoadsTheFile) {
     trace = output("cat '" + log + "'");
     loaded = trace.find("WM_USER+41 posted mp1=0x2 ") != std::string::npos;
   }
-  struct stat before {};
-  stat(file.c_str(), &before);
   // The end of the session: the program saves and closes as a logout would
   // have it.
   kill(pid, SIGTERM);
