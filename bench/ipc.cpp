@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dos/file_object.h"
 #include "dos/pipe_internal.h"
@@ -122,10 +123,14 @@ void BM_TicketIssueRedeem(benchmark::State &state) {
 }
 BENCHMARK(BM_TicketIssueRedeem);
 
-// Starting a program as a session, to the moment exec has succeeded.
+// Starting a program as a session, to the moment exec has succeeded, from
+// a dispatcher holding the argument's megabytes of touched heap: the cost
+// must not grow with them.
 void BM_StartSession(benchmark::State &state) {
   char program[] = "/bin/true";
   char none[] = "";
+  std::vector<char> ballast(static_cast<size_t>(state.range(0)) << 20, 1);
+  benchmark::DoNotOptimize(ballast.data());
   for (auto _ : state) {
     STARTDATA sd = {};
     sd.Length = STARTDATA_LENGTH_FULL;
@@ -136,7 +141,7 @@ void BM_StartSession(benchmark::State &state) {
     if (DosStartSession(&sd, nullptr, nullptr) != NO_ERROR) return state.SkipWithError("start failed");
   }
 }
-BENCHMARK(BM_StartSession)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartSession)->Arg(0)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,21 +1,26 @@
 // DosStartSession: starts a program as an independent process in a session
 // of its own.
 //
-// The process is started by a double fork: the first child makes a new
-// session and forks the program's process, reports its id and ends at once,
-// so the program is never the dispatcher's child (no zombie, and it lives on
-// when the dispatcher ends).  A pipe that closes on exec tells the caller,
-// before the call returns, whether exec succeeded.  Everything the children
-// need is prepared before the fork: between fork and exec only
-// async-signal-safe calls are made.
+// The program must never be the dispatcher's child (no zombie, and it lives
+// on when the dispatcher ends), so it is started from an intermediate
+// process that makes a new session, spawns the program and ends at once.
+// Both processes share the dispatcher's memory instead of copying it (clones
+// in the manner of vfork, each on a small stack of its own), so starting a
+// program costs the same however large the dispatcher has grown.  A failed
+// exec leaves its error in that shared memory, so it is known before the
+// call returns.  Everything the children need is prepared before the first
+// clone: between clone and exec only system calls are made.
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -45,13 +50,6 @@ constexpr USHORT kEndSessionType = 32;
 constexpr USHORT kEndObjectBuffLen = 60;
 
 std::atomic<ULONG> g_next_session{1};
-
-struct Report {
-  int kind;  // kPid or kErrno
-  int value;
-};
-constexpr int kPid = 0;
-constexpr int kErrno = 1;
 
 APIRET error_of_errno(int error) {
   switch (error) {
@@ -126,31 +124,71 @@ void note_failure(PSTARTDATA start, const std::string &name) {
   start->ObjectBuffer[n] = '\0';
 }
 
-// What the program's process does between fork and exec.
-[[noreturn]] void become_program(const char *program, char *const *argv, char *const *envp,
-                                 int null_fd, const char *directory, int report_fd, int max_fd) {
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  struct sigaction plain = {};
-  plain.sa_handler = SIG_DFL;
-  for (int sig = 1; sig < NSIG; ++sig)
-    if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &plain, nullptr);
-  if (null_fd >= 0) dup2(null_fd, STDIN_FILENO);
-  if (directory) {
-    if (chdir(directory) != 0) {
-      // stays in the inherited directory
-    }
-  }
-  // No descriptor of the dispatcher reaches the program.
+// What the two processes that start the program are given: all of it is
+// ready before the first clone, since they share the dispatcher's memory and
+// must not allocate.
+struct SpawnPlan {
+  const char *program;
+  char *const *argv;
+  char *const *envp;
+  const char *directory;  // nullptr: the inherited one
+  int null_fd;            // becomes standard input, -1 for none
+  int max_fd;
+  char *program_stack;    // top of the program process's stack until exec
+  // Filled by the children before the first clone returns.
+  pid_t pid;
+  int error;
+};
+
+// The kernel's record of a signal's action (the library's differs).
+struct KernelSigaction {
+  void (*handler)(int);
+  unsigned long flags;
+  void (*restorer)(void);
+  uint64_t mask;
+};
+constexpr int kKernelSignals = 64;
+
+// The program's process until exec: signals as a fresh process has them,
+// input from /dev/null and no descriptor of the dispatcher.  Handlers are
+// reset before the mask is opened, so none of the dispatcher's handlers
+// can run in memory it shares with the dispatcher.
+// The kernel's own calls, not the library's wrappers: a wrapper (or a
+// sanitizer's) may keep state in memory the dispatcher shares.
+int become_program(void *argument) {
+  SpawnPlan *plan = static_cast<SpawnPlan *>(argument);
+  KernelSigaction plain = {};
+  plain.handler = SIG_DFL;
+  for (int sig = 1; sig <= kKernelSignals; ++sig)
+    if (sig != SIGKILL && sig != SIGSTOP) syscall(SYS_rt_sigaction, sig, &plain, nullptr, sizeof(uint64_t));
+  uint64_t none = 0;
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
+  if (plan->null_fd >= 0) dup2(plan->null_fd, STDIN_FILENO);
   if (syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */) != 0)
-    for (int fd = 3; fd < max_fd; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
-  execve(program, argv, envp);
-  Report failed = {kErrno, errno};
-  ssize_t ignored = write(report_fd, &failed, sizeof failed);
-  (void)ignored;
+    for (int fd = 3; fd < plan->max_fd; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  execve(plan->program, plan->argv, plan->envp);
+  plan->error = errno;
   _exit(127);
 }
+
+// The intermediate process: a new session and the directory, which the
+// program inherits; it ends as soon as the program has been started.
+int intermediate(void *argument) {
+  SpawnPlan *plan = static_cast<SpawnPlan *>(argument);
+  setsid();
+  if (plan->directory && chdir(plan->directory) != 0) {
+    // stays in the inherited directory
+  }
+  // CLONE_VFORK: this process goes on once the program has called exec (or
+  // failed to), so the error, if any, is in the plan.
+  pid_t pid = clone(become_program, plan->program_stack, CLONE_VM | CLONE_VFORK | SIGCHLD, plan);
+  if (pid < 0) plan->error = errno;
+  plan->pid = pid;
+  _exit(0);
+}
+
+// Each child's stack: only a handful of system calls run on it.
+constexpr size_t kChildStack = 64 * 1024;
 
 APIRET launch(const std::string &program, const std::vector<std::string> &arguments,
               const std::vector<std::string> &environment, const char *directory, PID *pid) {
@@ -162,51 +200,31 @@ APIRET launch(const std::string &program, const std::vector<std::string> &argume
   long open_max = sysconf(_SC_OPEN_MAX);
   int max_fd = open_max > 0 && open_max < 65536 ? static_cast<int>(open_max) : 65536;
 
+  // Two stacks in one mapping: the intermediate's above, the program's below.
+  char *stacks = static_cast<char *>(mmap(nullptr, 2 * kChildStack, PROT_READ | PROT_WRITE,
+                                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0));
+  if (stacks == MAP_FAILED) return ERROR_NOT_ENOUGH_MEMORY;
   int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    if (null_fd >= 0) close(null_fd);
-    return ERROR_TOO_MANY_OPEN_FILES;
-  }
-  pid_t first = fork();
-  if (first == 0) {
-    close(report[0]);
-    setsid();
-    pid_t second = fork();
-    if (second == 0)
-      become_program(program.c_str(), argv.data(), envp.data(), null_fd, directory, report[1], max_fd);
-    Report told = second > 0 ? Report{kPid, second} : Report{kErrno, errno};
-    ssize_t ignored = write(report[1], &told, sizeof told);
-    (void)ignored;
-    _exit(0);
-  }
-  int fork_error = errno;
-  close(report[1]);
-  if (null_fd >= 0) close(null_fd);
-  if (first < 0) {
-    close(report[0]);
-    return error_of_errno(fork_error);
-  }
-  while (waitpid(first, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  // Reads until every writer is gone: the program's copy closes at exec.
-  APIRET result = NO_ERROR;
-  Report message;
-  bool have_pid = false;
-  for (;;) {
-    ssize_t got = read(report[0], &message, sizeof message);
-    if (got < 0 && errno == EINTR) continue;
-    if (got != static_cast<ssize_t>(sizeof message)) break;
-    if (message.kind == kPid) {
-      *pid = static_cast<PID>(message.value);
-      have_pid = true;
-    } else if (result == NO_ERROR) {
-      result = error_of_errno(message.value);
+  SpawnPlan plan{program.c_str(), argv.data(), envp.data(), directory, null_fd, max_fd, stacks + kChildStack, 0, 0};
+  // No handler of the dispatcher may run in the children, which share its
+  // memory: every signal stays blocked until the program's handlers are
+  // reset.
+  sigset_t all, saved;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &saved);
+  pid_t middle = clone(intermediate, stacks + 2 * kChildStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+  int clone_error = errno;
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  if (middle > 0)
+    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
     }
-  }
-  close(report[0]);
-  if (result == NO_ERROR && !have_pid) result = ERROR_NOT_ENOUGH_MEMORY;
-  return result;
+  munmap(stacks, 2 * kChildStack);
+  if (null_fd >= 0) close(null_fd);
+  if (middle < 0) return error_of_errno(clone_error);
+  if (plan.error != 0) return error_of_errno(plan.error);
+  if (plan.pid <= 0) return ERROR_NOT_ENOUGH_MEMORY;
+  *pid = static_cast<PID>(plan.pid);
+  return NO_ERROR;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // DosStartSession with real programs: a recording shell script written to
 // the test's directory.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,7 +96,10 @@ std::string recorder(const std::string &out) {
 class Session : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = real(testenv::root());
+    // A directory of each test's own: a recorder left from an earlier test
+    // of this process must not be taken for this one's.
+    root_ = real(testenv::root()) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_EQ(mkdir(root_.c_str(), 0700), 0);
     script_ = root_ + "/record.sh";
     out_ = root_ + "/out";
     write_file(script_, recorder(out_), 0755);
@@ -187,6 +192,49 @@ TEST_F(Session, StartsInTheCurrentDirectoryOrInHome) {
   if (old_home) setenv("HOME", saved.c_str(), 1);
   ASSERT_EQ(rc, NO_ERROR);
   EXPECT_EQ(value(recorded(out_), "cwd"), home);
+}
+
+// The program starts as a fresh process would, whatever the dispatcher's
+// own state: signals neither blocked nor ignored, input from /dev/null and
+// none of the dispatcher's descriptors open.
+TEST_F(Session, ProgramStartsWithPlainSignalsAndDescriptors) {
+  std::string out = root_ + "/state";
+  write_file(root_ + "/state.sh",
+             "#!/bin/sh\n"
+             "{\n"
+             // Read by the shell itself: a command it forks would see the
+             // shell's own mask while it forks.
+             "  while IFS= read -r line; do case \"$line\" in SigBlk:*|SigIgn:*)\n"
+             "    printf '%s=%s\\n' \"${line%%:*}\" \"${line##*[[:space:]]}\";; esac; done < /proc/$$/status\n"
+             "  printf 'stdin=%s\\n' \"$(readlink /proc/$$/fd/0)\"\n"
+             "  if [ -e /proc/$$/fd/57 ]; then echo fd57=open; else echo fd57=closed; fi\n"
+             "} > '" + out + "'\n"
+             ": > '" + out + ".done'\n",
+             0755);
+  int kept = open("/dev/null", O_RDONLY);  // without close-on-exec
+  ASSERT_GE(kept, 0);
+  ASSERT_EQ(dup2(kept, 57), 57);
+  close(kept);
+  struct sigaction ignore = {}, old_pipe = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &old_pipe);
+  sigset_t usr1, old_mask;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &usr1, &old_mask);
+
+  const std::string program = root_ + "/state.sh";
+  STARTDATA sd = data(program.c_str(), "");
+  APIRET rc = DosStartSession(&sd, nullptr, nullptr);
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  sigaction(SIGPIPE, &old_pipe, nullptr);
+  close(57);
+  ASSERT_EQ(rc, NO_ERROR);
+  std::vector<std::string> lines = recorded(out);
+  EXPECT_EQ(value(lines, "stdin"), "/dev/null");
+  EXPECT_EQ(value(lines, "fd57"), "closed");
+  EXPECT_EQ(value(lines, "SigBlk"), "0000000000000000");
+  EXPECT_EQ(value(lines, "SigIgn"), "0000000000000000");
 }
 
 TEST_F(Session, FindsABareNameOnThePathIgnoringCaseAndExtension) {
