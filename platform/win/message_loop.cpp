@@ -14,9 +14,11 @@
 namespace plat::win {
 namespace {
 
-// A waiting loop looks at the clock at least this often, so a wall clock
-// that was set back does not leave a timer waiting for the old time.
+// A loop waiting for a timer looks at the clock at least this often, so a
+// wall clock that was set back does not leave the timer waiting for the old
+// time.  A loop without timers waits until something arrives.
 constexpr int64_t kMaxWaitMs = 1000;
+constexpr int64_t kUntilWoken = -1;
 
 // The test pump stops after this many messages: a window that answers
 // every message with a new post would otherwise keep it going for ever.
@@ -53,7 +55,7 @@ int64_t WaitMs(MessageQueue &queue, const MessageFilter &filter, int64_t now) {
   // moving it wakes the loop.
   if (PlatTestClockActive()) return kMaxWaitMs;
   int64_t next = MsUntilNextTimer(queue, filter, now);
-  return next < 0 ? kMaxWaitMs : std::min(next, kMaxWaitMs);
+  return next < 0 ? kUntilWoken : std::min(next, kMaxWaitMs);
 }
 
 }  // namespace
@@ -118,7 +120,11 @@ Found Retrieve(MessageQueue &queue, const MessageFilter &filter, const RetrieveO
     std::unique_lock<std::mutex> lock(queue.signal->mutex);
     if (queue.destroyed) return Found::Nothing;
     int64_t wait = WaitMs(queue, filter, now);
-    queue.signal->cv.wait_for(lock, std::chrono::milliseconds(wait), [&] { return queue.events != seen; });
+    auto woken = [&] { return queue.events != seen; };
+    if (wait == kUntilWoken)
+      queue.signal->cv.wait(lock, woken);
+    else
+      queue.signal->cv.wait_for(lock, std::chrono::milliseconds(wait), woken);
   }
 }
 

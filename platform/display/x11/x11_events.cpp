@@ -35,9 +35,9 @@ void X11Display::run() {
       deliver(event);
     }
     pollfd fds[3] = {{x.dead.load() ? -1 : x_fd, POLLIN, 0}, {wake_fd(), POLLIN, 0}, {session_fd(), POLLIN, 0}};
-    // The time-out is only a safety net: replies read by other threads can
-    // pull events into Xlib's queue without the socket waking us.
-    poll(fds, 3, 500);
+    // No time-out: a thread that reads a reply may pull events into Xlib's
+    // queue behind our back, but every such call nudges us afterwards.
+    poll(fds, 3, -1);
     bool woken = drain_wakes();
     bool signalled = drain_session_signals();
     if (stop_requested()) break;
