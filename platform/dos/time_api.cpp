@@ -1,8 +1,39 @@
 // DosGetDateTime: local time of the layer's clock.
 #include <time.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
 #include "plat/dosipc.h"
 #include "plat/testclock.h"
+
+namespace {
+
+// True when the zone must be read again: TZ is not what it was, or a new
+// minute has begun since the last reading.  Reading the zone looks at
+// /etc/localtime on disk, which a clock read every second need not do: a
+// zone installed meanwhile counts from the next minute.
+bool zone_due(int64_t seconds) {
+  static std::mutex mutex;
+  static bool read_once = false;
+  static int64_t minute = 0;
+  static bool had_tz = false;
+  static std::string tz;
+  const char *now_tz = std::getenv("TZ");
+  std::lock_guard<std::mutex> lock(mutex);
+  int64_t this_minute = seconds / 60;
+  if (read_once && this_minute == minute && had_tz == (now_tz != nullptr) && (!now_tz || tz == now_tz))
+    return false;
+  read_once = true;
+  minute = this_minute;
+  had_tz = now_tz != nullptr;
+  tz = now_tz ? now_tz : "";
+  return true;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -18,7 +49,7 @@ APIRET DosGetDateTime(PDATETIME datetime) {
   }
   time_t t = static_cast<time_t>(seconds);
   struct tm tm;
-  tzset();  // picks up a changed TZ, which localtime_r alone may not
+  if (zone_due(seconds)) tzset();  // localtime_r alone may keep an old zone
   if (!localtime_r(&t, &tm)) return ERROR_INVALID_DATA;
   datetime->hours = static_cast<UCHAR>(tm.tm_hour);
   datetime->minutes = static_cast<UCHAR>(tm.tm_min);

@@ -2,11 +2,18 @@
 // layer's clock.
 //
 // One timer thread serves every timer of the process while the wall clock
-// runs.  While the test clock is active the thread only sleeps: the clock's
+// runs.  It sleeps until the next period ends, on a timer of the kernel's
+// that also ends the sleep when the wall clock is set, so a clock set back
+// or forward is noticed without looking at it now and then.  While the test clock is active the thread only sleeps: the clock's
 // listener posts the periods that a change of test time has passed before
 // the change returns, so a test sees the posts without waiting.
-#include <chrono>
-#include <condition_variable>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -18,9 +25,6 @@ namespace {
 
 // More missed periods than this at once are a clock change, not lateness.
 constexpr int64_t kMaxCatchUp = 64;
-// The thread looks at the wall clock at least this often, so a clock set
-// back or forward is noticed.
-constexpr int64_t kLongestSleepMs = 10000;
 
 struct Timer {
   int64_t period = 0;
@@ -31,7 +35,8 @@ struct Timer {
 
 struct Timers {
   std::mutex mutex;
-  std::condition_variable changed;
+  int changed = -1;  // eventfd: the timers or the clock changed
+  int clock = -1;    // timerfd on the wall clock, cancelled when it is set
   std::map<HTIMER, Timer> active;
   HTIMER next = 1;
   bool thread_started = false;
@@ -69,36 +74,87 @@ void fire_due(Timers &t, int64_t now) {
   }
 }
 
+// The caller holds the lock.
+void signal_change(Timers &t) {
+  uint64_t one = 1;
+  ssize_t ignored = write(t.changed, &one, sizeof one);
+  (void)ignored;
+}
+
 void on_clock_change() {
   Timers &t = timers();
   std::lock_guard<std::mutex> lock(t.mutex);
   if (PlatTestClockActive()) fire_due(t, PlatClockNowMs());
-  t.changed.notify_all();
+  if (t.changed >= 0) signal_change(t);
+}
+
+// Arms the wall-clock timer for the layer-clock instant `due` (ms since the
+// epoch, as CLOCK_REALTIME counts), or disarms it for -1.
+void arm(Timers &t, int64_t due) {
+  itimerspec when = {};
+  if (due >= 0) {
+    when.it_value.tv_sec = due / 1000;
+    when.it_value.tv_nsec = (due % 1000) * 1000000;
+    if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
+  }
+  timerfd_settime(t.clock, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr);
+}
+
+void drain(int fd) {
+  uint64_t count;
+  while (read(fd, &count, sizeof count) > 0) {
+  }
+}
+
+// The earliest end of a period, or -1 when nothing is waited for.
+int64_t next_due(const Timers &t) {
+  int64_t next = -1;
+  for (const auto &entry : t.active)
+    if (!entry.second.dead && (next < 0 || entry.second.due < next)) next = entry.second.due;
+  return next;
 }
 
 void run_timers() {
   Timers &t = timers();
   std::unique_lock<std::mutex> lock(t.mutex);
   for (;;) {
-    if (PlatTestClockActive()) {
-      t.changed.wait(lock);
-      continue;
+    // While the test clock runs, its listener posts what falls due.
+    bool wall = !PlatTestClockActive();
+    if (wall) fire_due(t, PlatClockNowMs());
+    arm(t, wall ? next_due(t) : -1);
+    lock.unlock();
+    pollfd fds[2] = {{t.changed, POLLIN, 0}, {t.clock, POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
     }
-    int64_t now = PlatClockNowMs();
-    fire_due(t, now);
-    int64_t sleep = kLongestSleepMs;
-    bool any = false;
-    for (auto &entry : t.active) {
-      if (entry.second.dead) continue;
-      any = true;
-      sleep = std::min(sleep, entry.second.due - now);
-    }
-    if (!any) {
-      t.changed.wait(lock);
-    } else if (sleep > 0) {
-      t.changed.wait_for(lock, std::chrono::milliseconds(sleep));
-    }
+    // A read of the clock timer fails with ECANCELED when the clock was
+    // set: either way the loop looks at the clock again.
+    drain(t.clock);
+    drain(t.changed);
+    lock.lock();
   }
+}
+
+// The caller holds the lock.
+bool start_thread(Timers &t) {
+  if (t.thread_started) return true;
+  t.changed = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  t.clock = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC | TFD_NONBLOCK);
+  if (t.changed < 0 || t.clock < 0) {
+    if (t.changed >= 0) close(t.changed);
+    if (t.clock >= 0) close(t.clock);
+    t.changed = t.clock = -1;
+    return false;
+  }
+  try {
+    std::thread(run_timers).detach();
+  } catch (...) {
+    close(t.changed);
+    close(t.clock);
+    t.changed = t.clock = -1;
+    return false;
+  }
+  t.thread_started = true;
+  return true;
 }
 
 }  // namespace
@@ -115,14 +171,7 @@ APIRET DosStartTimer(ULONG ms, HSEM hsem, PHTIMER htimer) {
     PlatClockAddListener(on_clock_change);
     t.listening = true;
   }
-  if (!t.thread_started) {
-    try {
-      std::thread(run_timers).detach();
-    } catch (...) {
-      return ERROR_NOT_ENOUGH_MEMORY;
-    }
-    t.thread_started = true;
-  }
+  if (!start_thread(t)) return ERROR_NOT_ENOUGH_MEMORY;
   HTIMER handle;
   do {
     handle = t.next++;
@@ -134,7 +183,7 @@ APIRET DosStartTimer(ULONG ms, HSEM hsem, PHTIMER htimer) {
   timer.sem = hsem;
   t.active[handle] = timer;
   *htimer = handle;
-  t.changed.notify_all();
+  signal_change(t);
   return NO_ERROR;
 }
 
@@ -142,7 +191,7 @@ APIRET DosStopTimer(HTIMER htimer) {
   Timers &t = timers();
   std::lock_guard<std::mutex> lock(t.mutex);
   if (t.active.erase(htimer) == 0) return ERROR_INVALID_HANDLE;
-  t.changed.notify_all();
+  signal_change(t);
   return NO_ERROR;
 }
 
