@@ -142,14 +142,14 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray) {
       case CAPS_DRIVER_VERSION: v = 0x200; break;
       case CAPS_HEIGHT: v = height; break;
       case CAPS_WIDTH: v = width; break;
-      case CAPS_HEIGHT_IN_CHARS: v = height / std::max<LONG>(1, system.fm.lMaxBaselineExt); break;
-      case CAPS_WIDTH_IN_CHARS: v = width / std::max<LONG>(1, system.fm.lAveCharWidth); break;
+      case CAPS_HEIGHT_IN_CHARS: v = height / std::max<LONG>(1, system.metrics().lMaxBaselineExt); break;
+      case CAPS_WIDTH_IN_CHARS: v = width / std::max<LONG>(1, system.metrics().lAveCharWidth); break;
       case CAPS_VERTICAL_RESOLUTION:
       case CAPS_HORIZONTAL_RESOLUTION: v = kPelsPerMetre; break;
       case CAPS_CHAR_HEIGHT:
-      case CAPS_SMALL_CHAR_HEIGHT: v = system.fm.lMaxBaselineExt; break;
+      case CAPS_SMALL_CHAR_HEIGHT: v = system.metrics().lMaxBaselineExt; break;
       case CAPS_CHAR_WIDTH:
-      case CAPS_SMALL_CHAR_WIDTH: v = system.fm.lAveCharWidth; break;
+      case CAPS_SMALL_CHAR_WIDTH: v = system.metrics().lAveCharWidth; break;
       case CAPS_COLORS:
       case CAPS_PHYS_COLORS: v = 1 << 24; break;
       case CAPS_COLOR_PLANES: v = 1; break;

@@ -35,11 +35,11 @@ const Font *bitmap_for(int face, LONG height, LONG width, bool *exact) {
   *exact = false;
   for (const Font *f : listed_fonts()) {
     if (f->face != face || f->outline) continue;
-    if (f->fm.lMaxBaselineExt == height && (width <= 0 || f->fm.lAveCharWidth == width)) {
+    if (f->metrics().lMaxBaselineExt == height && (width <= 0 || f->metrics().lAveCharWidth == width)) {
       *exact = true;
       return f;
     }
-    LONG distance = std::abs(f->fm.lMaxBaselineExt - height);
+    LONG distance = std::abs(f->metrics().lMaxBaselineExt - height);
     if (!best || distance < best_distance) {
       best = f;
       best_distance = distance;
@@ -79,8 +79,8 @@ bool font_attrs_from_name_size(const char *name_size, FATTRS *out) {
     // The nearest listed size of the face; of two as near, the smaller.
     for (const Font *f : listed_fonts()) {
       if (f->face != face || f->outline) continue;
-      if (!chosen || std::abs(f->fm.sNominalPointSize - points * 10) <
-                         std::abs(chosen->fm.sNominalPointSize - points * 10))
+      if (!chosen || std::abs(f->points - points * 10) <
+                         std::abs(chosen->points - points * 10))
         chosen = f;
     }
   }
@@ -88,10 +88,10 @@ bool font_attrs_from_name_size(const char *name_size, FATTRS *out) {
   if (!chosen) return false;
   std::memset(out, 0, sizeof *out);
   out->usRecordLength = sizeof(FATTRS);
-  out->lMatch = chosen->fm.lMatch;
+  out->lMatch = chosen->match;
   std::strncpy(out->szFacename, faces()[face].face, FACESIZE - 1);
-  out->lMaxBaselineExt = chosen->outline ? 0 : chosen->fm.lMaxBaselineExt;
-  out->lAveCharWidth = chosen->outline ? 0 : chosen->fm.lAveCharWidth;
+  out->lMaxBaselineExt = chosen->outline ? 0 : chosen->metrics().lMaxBaselineExt;
+  out->lAveCharWidth = chosen->outline ? 0 : chosen->metrics().lAveCharWidth;
   return true;
 }
 
@@ -113,7 +113,7 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts,
     const size_t bytes = std::min<size_t>(size_t(lMetricsLength), sizeof(FONTMETRICS));
     auto *out = reinterpret_cast<BYTE *>(afmMetrics);
     for (LONG i = 0; i < give && bytes > 0; ++i)
-      std::memcpy(out + size_t(i) * size_t(lMetricsLength), &found[size_t(i)]->fm, bytes);
+      std::memcpy(out + size_t(i) * size_t(lMetricsLength), &found[size_t(i)]->metrics(), bytes);
     *plReqFonts = give;
     return total - give;
   });
@@ -123,7 +123,7 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) 
   return with_ps(hps, BOOL(FALSE), [&](PresentationSpace &ps) {
     if (lMetricsLength < 0 || (lMetricsLength > 0 && !pfmMetrics)) return BOOL(FALSE);
     const TextStyle style = current_text_style(ps);
-    FONTMETRICS fm = style.font->fm;
+    FONTMETRICS fm = style.font->metrics();
     if (style.underscore) fm.fsSelection |= FM_SEL_UNDERSCORE;
     if (style.strikeout) fm.fsSelection |= FM_SEL_STRIKEOUT;
     std::memcpy(pfmMetrics, &fm, std::min<size_t>(size_t(lMetricsLength), sizeof fm));

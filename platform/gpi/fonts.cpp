@@ -151,7 +151,8 @@ std::unique_ptr<Font> Catalogue::make(int face, int em, bool outline, bool bold,
   pango_font_description_set_absolute_size(f->desc, double(em) * PANGO_SCALE);
   pango_font_description_set_weight(f->desc, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(f->desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  measure(*f, match, points);
+  f->match = match;
+  f->points = points;
   return f;
 }
 
@@ -176,7 +177,7 @@ Ink ink_of(PangoContext *context, const Font &f, const char *sample) {
 
 void Catalogue::measure(Font &f, LONG match, int points) {
   const Face &face = faces()[f.face];
-  FONTMETRICS &m = f.fm;
+  FONTMETRICS &m = f.fm_;
   std::memset(&m, 0, sizeof m);
   copy_name(m.szFamilyname, face.face);
   copy_name(m.szFacename, face.face);
@@ -267,6 +268,14 @@ void Catalogue::measure(Font &f, LONG match, int points) {
 
 }  // namespace
 
+const FONTMETRICS &Font::metrics() const {
+  if (!measured_) {
+    catalogue().measure(const_cast<Font &>(*this), match, points);
+    measured_ = true;
+  }
+  return fm_;
+}
+
 const std::vector<Face> &faces() {
   static const std::vector<Face> all = {
       {"System Proportional", "DejaVu Sans", false, false, {100}},
@@ -293,7 +302,7 @@ const std::vector<const Font *> &listed_fonts() { return catalogue().listed; }
 
 const Font *font_by_match(LONG match) {
   for (const Font *f : catalogue().listed)
-    if (f->fm.lMatch == match) return f;
+    if (f->match == match) return f;
   return nullptr;
 }
 
@@ -301,7 +310,7 @@ const Font &default_font() { return *catalogue().system; }
 
 const Font *listed_font(int face, int points) {
   for (const Font *f : catalogue().listed)
-    if (f->face == face && !f->outline && f->fm.sNominalPointSize == points) return f;
+    if (f->face == face && !f->outline && f->points == points) return f;
   return nullptr;
 }
 
@@ -320,8 +329,8 @@ const Font &realise(int face, int em, bool outline, bool bold, bool italic) {
   int points = (em * 720 + kResolution / 2) / kResolution;
   for (const Font *f : c.listed)
     if (f->face == face && f->outline == outline && (outline || f->em == em)) {
-      match = f->fm.lMatch;
-      if (!outline) points = f->fm.sNominalPointSize;
+      match = f->match;
+      if (!outline) points = f->points;
     }
   auto font = c.make(face, em, outline, bold, italic, match, points);
   const Font &ref = *font;

@@ -35,8 +35,15 @@ struct Font {
   int em = 0;  // em height in pels
   bool outline = false;
   bool bold = false, italic = false;
-  FONTMETRICS fm{};
+  LONG match = 0;   // the metrics' lMatch, known before they are measured
+  int points = 0;   // the nominal size, in tenths of a point
   PangoFontDescription *desc = nullptr;
+  // Measured on first use: that lays out every character of the code page,
+  // which a font nobody draws with need not pay for.
+  const FONTMETRICS &metrics() const;
+  // Filled by metrics() only.
+  mutable FONTMETRICS fm_{};
+  mutable bool measured_ = false;
 };
 
 const std::vector<Face> &faces();

@@ -40,7 +40,7 @@ bool attach(PresentationSpace &ps, cairo_surface_t *surface, int origin_x, int o
 }
 
 SIZEF default_char_box() {
-  FIXED em = MAKEFIXED(default_font().fm.lEmHeight, 0);
+  FIXED em = MAKEFIXED(default_font().em, 0);
   return SIZEF{em, em};
 }
 

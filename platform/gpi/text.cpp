@@ -194,8 +194,8 @@ void draw_text(const Target &t, const Font &font, int x, int y, const char *text
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
     set_rgb(cr, how.background);
-    cairo_rectangle(cr, dev_x(x), dev_y(y + font.fm.lMaxAscender), PANGO_PIXELS(logical.width),
-                    font.fm.lMaxBaselineExt);
+    cairo_rectangle(cr, dev_x(x), dev_y(y + font.metrics().lMaxAscender), PANGO_PIXELS(logical.width),
+                    font.metrics().lMaxBaselineExt);
     cairo_fill(cr);
   }
   set_rgb(cr, how.color);
@@ -299,7 +299,7 @@ BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, PPOINT
       return BOOL(FALSE);
     const Font &font = *current_text_style(ps).font;
     const TextExtent e = text_extent(font, pchString, size_t(lCount1));
-    const LONG up = font.fm.lMaxAscender, down = -font.fm.lMaxDescender;
+    const LONG up = font.metrics().lMaxAscender, down = -font.metrics().lMaxDescender;
     const POINTL box[TXTBOX_COUNT] = {{e.left, up}, {e.left, down}, {e.right, up}, {e.right, down}, {e.advance, 0}};
     for (LONG i = 0; i < lCount2; ++i) aptlPoints[i] = box[i];
     return BOOL(TRUE);
@@ -364,14 +364,14 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
     const TextExtent extent = text_extent(font, line.chars.data(), shown);
     const LONG width = extent.width();
 
-    const LONG asc = font.fm.lMaxAscender, desc = font.fm.lMaxDescender;
+    const LONG asc = font.metrics().lMaxAscender, desc = font.metrics().lMaxDescender;
     LONG baseline;
     if (flCmd & DT_BOTTOM) {
       baseline = prcl->yBottom + desc;
     } else if (flCmd & DT_VCENTER) {
       baseline = prcl->yBottom + LONG(floor_div(int64_t(prcl->yTop) - prcl->yBottom - (asc + desc), 2)) + desc;
     } else {
-      baseline = prcl->yTop - asc - ((flCmd & DT_EXTERNALLEADING) ? font.fm.lExternalLeading : 0);
+      baseline = prcl->yTop - asc - ((flCmd & DT_EXTERNALLEADING) ? font.metrics().lExternalLeading : 0);
     }
     LONG box_left = prcl->xLeft;
     if (flCmd & DT_RIGHT) {

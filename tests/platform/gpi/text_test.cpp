@@ -1,9 +1,11 @@
 // Fonts, text placement and WinDrawText, checked against the ink drawn.
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "gpi/fonts.h"
 #include "gpi/window_ps.h"
 #include "gpi_fixture.h"
 
@@ -520,6 +522,33 @@ TEST(WinDrawText, ColoursErasingAndHalftone) {
   for (LONG y = 0; y < 30; ++y)
     for (LONG x = 0; x < 100; ++x) blue += own.pel(x, y) == kBlue;
   EXPECT_GT(blue, 10);
+}
+
+// A font is measured when it is first used, not when the first space is
+// made: measuring lays out the whole code page, and most of the listed
+// fonts are never drawn with.  Run in a fresh process, so fonts used by
+// other tests of this program do not count.
+TEST(FontList, FontsAreMeasuredOnFirstUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto measured = [] {
+    int count = 0;
+    for (const plat::gpi::Font *f : plat::gpi::listed_fonts()) count += f->measured_ ? 1 : 0;
+    return count;
+  };
+  auto check = [&] {
+    MemoryPS m(40, 20);
+    POINTL at = {2, 4};
+    GpiCharStringAt(m.ps, &at, 2, "Hi");
+    if (measured() > 1) std::exit(10 + measured());
+    // The metrics of the space's font measure that font alone.
+    FONTMETRICS fm = metrics(m.ps);
+    if (measured() != 1 || fm.lMaxBaselineExt <= 0) std::exit(20 + measured());
+    // Asking for every font's metrics measures them all.
+    std::vector<FONTMETRICS> all = query_fonts(m.ps, nullptr);
+    if (measured() != static_cast<int>(all.size())) std::exit(2);
+    std::exit(0);
+  };
+  EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
