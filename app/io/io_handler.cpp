@@ -22,7 +22,17 @@ struct IoHandlerData {
 };
 
 std::atomic<int> g_threads{0};
-std::atomic<ULONG> g_readerPacing{IO_READER_PACING};
+// RECORD_READER_PACING (milliseconds) replaces the pause for the
+// whole-process benchmarks, which load thousands of records.
+ULONG initialPacing() {
+  const char *setting = std::getenv("RECORD_READER_PACING");
+  if (!setting || !*setting) return IO_READER_PACING;
+  char *end = nullptr;
+  unsigned long ms = std::strtoul(setting, &end, 10);
+  return *end || ms > 60000 ? IO_READER_PACING : static_cast<ULONG>(ms);
+}
+
+std::atomic<ULONG> g_readerPacing{initialPacing()};
 
 constexpr ULONG kWriterReadyStep = 5;
 
