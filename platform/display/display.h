@@ -182,7 +182,9 @@ class Display {
   virtual void destroy_surface(SurfaceId id) = 0;
 
   // The image to paint into: owned by the display, valid until the next
-  // set_geometry() that changes the size, or destroy_surface().
+  // set_geometry() that changes the size, set_visible(false) or
+  // destroy_surface().  A backend may keep no image for a hidden surface
+  // (null then); showing the surface gives it one, to be painted whole.
   virtual cairo_surface_t *image(SurfaceId id) = 0;
   // Puts the painted pixels of rect (surface coordinates, clipped) on the
   // screen.  Flushes the image first.

@@ -127,11 +127,8 @@ X11Display::~X11Display() {
   ::Display *dpy = impl_->dpy;
   bool alive = !impl_->dead.load();
   for (auto &[id, surface] : impl_->surfaces) {
-    if (alive) {
-      XDestroyWindow(dpy, surface->window);
-      XFreePixmap(dpy, surface->backing);
-    }
-    cairo_surface_destroy(surface->image);
+    if (alive) XDestroyWindow(dpy, surface->window);
+    impl_->drop_pixels(*surface);
   }
   if (alive) {
     for (::Cursor cursor : impl_->cursors)
@@ -178,8 +175,6 @@ SurfaceId X11Display::create_surface(const SurfaceParams &params) {
   surface->geometry = clamp_geometry(params.geometry);
   surface->user = params.user;
   const Rect &g = surface->geometry;
-  surface->image = make_image(g.width, g.height);
-  if (!surface->image) return 0;
 
   XSetWindowAttributes attributes = {};
   attributes.background_pixel = BlackPixel(x.dpy, x.screen);
@@ -190,8 +185,6 @@ SurfaceId X11Display::create_surface(const SurfaceParams &params) {
                                 InputOutput, CopyFromParent, CWBackPixel | CWBitGravity | CWEventMask,
                                 &attributes);
   surface->window = window;
-  surface->backing = XCreatePixmap(x.dpy, window, g.width, g.height, x.depth);
-  XFillRectangle(x.dpy, surface->backing, x.gc, 0, 0, g.width, g.height);
 
   x.set_normal_hints(*surface);
   XWMHints wm_hints = {};
@@ -239,11 +232,30 @@ void X11Display::destroy_surface(SurfaceId id) {
     if (other->transient_for == id) other->transient_for = 0;
   if (!x.dead.load()) {
     XDestroyWindow(x.dpy, surface->window);
-    XFreePixmap(x.dpy, surface->backing);
     XFlush(x.dpy);
   }
-  cairo_surface_destroy(surface->image);
+  x.drop_pixels(*surface);
   nudge();
+}
+
+// A surface keeps its pixels, here and on the server, only while it is
+// shown: a hidden window (the Posted Events desktop, say, for most of a
+// session) costs no image.  Showing it again paints it whole.
+bool X11Display::Impl::keep_pixels(X11Surface &surface) {
+  if (surface.image) return true;
+  const Rect &g = surface.geometry;
+  surface.image = make_image(g.width, g.height);
+  if (!surface.image) return false;
+  surface.backing = XCreatePixmap(dpy, surface.window, g.width, g.height, depth);
+  XFillRectangle(dpy, surface.backing, gc, 0, 0, g.width, g.height);
+  return true;
+}
+
+void X11Display::Impl::drop_pixels(X11Surface &surface) {
+  if (surface.backing && !dead.load()) XFreePixmap(dpy, surface.backing);
+  surface.backing = 0;
+  if (surface.image) cairo_surface_destroy(surface.image);
+  surface.image = nullptr;
 }
 
 cairo_surface_t *X11Display::image(SurfaceId id) {
@@ -300,6 +312,7 @@ bool X11Display::present(SurfaceId id, const Rect &rect) {
   std::lock_guard<std::mutex> lock(x.mutex);
   X11Surface *surface = x.find(id);
   if (!surface) return false;
+  if (!surface->image) return true;  // hidden: nothing to show
   int height = cairo_image_surface_get_height(surface->image);
   Rect clipped = clip_rect(rect, cairo_image_surface_get_width(surface->image), height);
   if (clipped.width == 0) return true;
@@ -321,7 +334,7 @@ bool X11Display::set_geometry(SurfaceId id, const Rect &geometry) {
   if (!surface) return false;
   Rect g = clamp_geometry(geometry);
   Rect old = surface->geometry;
-  if (g.width != old.width || g.height != old.height) {
+  if (surface->image && (g.width != old.width || g.height != old.height)) {
     cairo_surface_t *image = regrow_image(surface->image, g.width, g.height);
     if (!image) return false;
     cairo_surface_destroy(surface->image);
@@ -348,6 +361,7 @@ bool X11Display::set_visible(SurfaceId id, bool visible) {
   std::lock_guard<std::mutex> lock(x.mutex);
   X11Surface *surface = x.find(id);
   if (!surface) return false;
+  if (visible && !x.keep_pixels(*surface)) return false;
   surface->mapped = visible;
   if (visible) {
     XMapWindow(x.dpy, surface->window);
@@ -356,6 +370,7 @@ bool X11Display::set_visible(SurfaceId id, bool visible) {
     if (x.pending_focus == id) XSetInputFocus(x.dpy, surface->window, RevertToParent, CurrentTime);
   } else {
     XWithdrawWindow(x.dpy, surface->window, x.screen);
+    x.drop_pixels(*surface);
   }
   XFlush(x.dpy);
   nudge();

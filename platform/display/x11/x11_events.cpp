@@ -91,7 +91,7 @@ void X11Display::Impl::handle(XEvent &event) {
     X11Surface *surface = find(it->second);
     id = surface->id;
     user = surface->user;
-    image_height = cairo_image_surface_get_height(surface->image);
+    image_height = surface->geometry.height;
     geometry = surface->geometry;
   }
   handle_surface_event(event, id, user, image_height, geometry);
@@ -144,7 +144,8 @@ void X11Display::Impl::handle_surface_event(XEvent &xe, SurfaceId id, uint64_t u
       const XExposeEvent &e = xe.xexpose;
       {
         std::lock_guard<std::mutex> lock(mutex);
-        if (X11Surface *surface = find(id))
+        X11Surface *surface = find(id);
+        if (surface && surface->backing)
           XCopyArea(dpy, surface->backing, surface->window, gc, e.x, e.y, e.width, e.height, e.x, e.y);
       }
       XFlush(dpy);

@@ -19,10 +19,10 @@ struct X11Surface {
   SurfaceId id = 0;
   uint64_t user = 0;
   Window window = 0;
-  Pixmap backing = 0;  // the presented pixels, for repainting exposed parts
+  Pixmap backing = 0;  // the presented pixels, for repainting exposed parts; 0 while hidden
   Rect geometry;       // as last set by the layer (screen coordinates)
   unsigned long configure_serial = 0;  // request serial of our last move or size
-  cairo_surface_t *image = nullptr;
+  cairo_surface_t *image = nullptr;  // null while hidden
   SurfaceId transient_for = 0;
   bool mapped = false;    // shown by the layer
   bool viewable = false;  // the server says it is on the screen
@@ -87,6 +87,10 @@ struct X11Display::Impl {
   int top_of(const Rect &screen_rect) const { return screen_height - (screen_rect.y + screen_rect.height); }
 
   void put_pixels(X11Surface &surface, int x, int top, int width, int height);
+  // The image and backing pixmap of a shown surface (false: no memory), and
+  // their release when it is hidden.  Mutex held.
+  bool keep_pixels(X11Surface &surface);
+  void drop_pixels(X11Surface &surface);
   void set_normal_hints(const X11Surface &surface);
   void set_window_type(const X11Surface &surface);
 

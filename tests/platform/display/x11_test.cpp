@@ -241,6 +241,33 @@ TEST_F(X11, PresentedPixelsReachTheScreenTheRightWayUp) {
   EXPECT_EQ(pixel_at(0, 0), 0x0000FFu);
 }
 
+// A hidden window keeps no pixels: none before it is first shown, none
+// after it is hidden, and a size change while hidden needs none either.
+// Shown again it has an image of its current size to be painted into.
+TEST_F(X11, OnlyAShownSurfaceHoldsAnImage) {
+  SurfaceId id = display_->create_surface({{20, 20, 300, 200}, 0, 0});
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(display_->image(id), nullptr);
+  EXPECT_TRUE(display_->present(id, {0, 0, 300, 200}));  // nothing to put: not an error
+  ASSERT_TRUE(display_->set_visible(id, true));
+  cairo_surface_t *shown = display_->image(id);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(cairo_image_surface_get_width(shown), 300);
+  EXPECT_EQ(cairo_image_surface_get_height(shown), 200);
+  ASSERT_TRUE(display_->set_visible(id, false));
+  EXPECT_EQ(display_->image(id), nullptr);
+  ASSERT_TRUE(display_->set_geometry(id, {20, 20, 120, 80}));
+  EXPECT_EQ(display_->image(id), nullptr);
+  ASSERT_TRUE(display_->set_visible(id, true));
+  cairo_surface_t *again = display_->image(id);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(cairo_image_surface_get_width(again), 120);
+  EXPECT_EQ(cairo_image_surface_get_height(again), 80);
+  // What is painted into it is put on the screen.
+  EXPECT_TRUE(display_->present(id, {0, 0, 120, 80}));
+  display_->destroy_surface(id);
+}
+
 TEST_F(X11, KeysFromTheServerArriveWithTheirCharacters) {
   SurfaceId id = open_shown({50, 50, 200, 100}, 42);
   activate_and_wait(id);
