@@ -246,6 +246,7 @@ bool X11Display::Impl::keep_pixels(X11Surface &surface) {
   const Rect &g = surface.geometry;
   surface.image = make_image(g.width, g.height);
   if (!surface.image) return false;
+  surface.presented.forget();
   surface.backing = XCreatePixmap(dpy, surface.window, g.width, g.height, depth);
   XFillRectangle(dpy, surface.backing, gc, 0, 0, g.width, g.height);
   return true;
@@ -318,9 +319,11 @@ bool X11Display::present(SurfaceId id, const Rect &rect) {
   if (clipped.width == 0) return true;
   cairo_surface_flush(surface->image);
   int top = flip_y(clipped.y, clipped.height, height);
-  x.put_pixels(*surface, clipped.x, top, clipped.width, clipped.height);
-  XCopyArea(x.dpy, surface->backing, surface->window, x.gc, clipped.x, top, clipped.width, clipped.height,
-            clipped.x, top);
+  // Only what differs from the pixels already put goes to the server.
+  Rect put = surface->presented.changed(surface->image, {clipped.x, top, clipped.width, clipped.height});
+  if (put.width == 0) return true;
+  x.put_pixels(*surface, put.x, put.y, put.width, put.height);
+  XCopyArea(x.dpy, surface->backing, surface->window, x.gc, put.x, put.y, put.width, put.height, put.x, put.y);
   XFlush(x.dpy);
   nudge();
   return true;
@@ -339,6 +342,7 @@ bool X11Display::set_geometry(SurfaceId id, const Rect &geometry) {
     if (!image) return false;
     cairo_surface_destroy(surface->image);
     surface->image = image;
+    surface->presented.forget();
     Pixmap backing = XCreatePixmap(x.dpy, surface->window, g.width, g.height, x.depth);
     XFillRectangle(x.dpy, backing, x.gc, 0, 0, g.width, g.height);
     XCopyArea(x.dpy, surface->backing, backing, x.gc, 0, 0, old.width, old.height, 0, g.height - old.height);

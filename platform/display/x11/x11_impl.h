@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "display/presented_tiles.h"
 #include "display/x11/x11_display.h"
 #include "display/x11/xlib.h"
 
@@ -23,6 +24,7 @@ struct X11Surface {
   Rect geometry;       // as last set by the layer (screen coordinates)
   unsigned long configure_serial = 0;  // request serial of our last move or size
   cairo_surface_t *image = nullptr;  // null while hidden
+  PresentedTiles presented;          // what of the image the server has
   SurfaceId transient_for = 0;
   bool mapped = false;    // shown by the layer
   bool viewable = false;  // the server says it is on the screen
