@@ -8,7 +8,7 @@
 #              with 1,000 and with 10,000 events, 3 due a minute
 # usage: bench/whole_process.sh BUILD [--short] [start-up|memory|idle|dispatch ...]
 #   --short: 20 s of idle instead of 120 s, one dispatch minute instead of 3.
-# The helpers (first_paint, stamp, dispatch_events, eventsfile) come from
+# The helpers (first_paint, stamp, tick, dispatch_events) come from
 # BUILD/bin, or from $BENCH_TOOLS when BUILD is an older build without them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,7 +33,7 @@ out=$build/bench/whole_process
 source "$here/../tests/e2e/lib/x11_session.sh"
 tools=${BENCH_TOOLS:-$build/bin}
 record=$build/bin/record
-for tool in "$record" "$tools/first_paint" "$tools/stamp" "$tools/tick" "$tools/dispatch_events" "$tools/eventsfile"; do
+for tool in "$record" "$tools/first_paint" "$tools/stamp" "$tools/tick" "$tools/dispatch_events"; do
   [ -x "$tool" ] || { echo "$name: $tool is missing: build it first"; exit 1; }
 done
 need_tools Xvfb xdotool
@@ -41,6 +41,11 @@ start_x_session
 # The 50 ms pause after each record read stays in the program; here it
 # would only make loading thousands of events slow.
 export RECORD_READER_PACING=0
+
+# 1,000 Message events a year ahead, none due and none past due.
+quiet_events() {
+  "$tools/dispatch_events" "$1" 1000 0 0 "$tools/stamp" /dev/null >/dev/null || fail "events file"
+}
 
 use_events_file() {  # FILE: named in a fresh profile
   export USER_INI=$scratch/user.ini
@@ -84,7 +89,7 @@ verdict() {  # VALUE GOAL: "met" or "missed" for a bound from above
 }
 
 figure_start_up() {
-  "$tools/eventsfile" make "$scratch/start.dat" 1000 || fail "events file"
+  quiet_events "$scratch/start.dat"
   use_events_file "$scratch/start.dat"
   local ours theirs
   ours=$("$tools/first_paint" -n 11 -t 'Tarvo - Event Dispatcher' -- "$record" 2>>"$out/record.log" | tail -n1)
@@ -100,7 +105,7 @@ figure_start_up() {
 # Memory and idle share one process with 1,000 events loaded.
 idle_process() {
   [ -n "${idle_pid:-}" ] && return 0
-  "$tools/eventsfile" make "$scratch/idle.dat" 1000 || fail "events file"
+  quiet_events "$scratch/idle.dat"
   use_events_file "$scratch/idle.dat"
   start_record
   idle_pid=$record_pid
