@@ -367,10 +367,11 @@ std::vector<HWND> GroupOf(HWND hwnd) {
 
 bool ClipboardSetText(std::string_view cp437) { return plat::display::the().set_clipboard_text(cp437); }
 
-bool ClipboardGetText(std::string *cp437) {
+bool ClipboardGetText(std::string *cp437, size_t *refused) {
   plat::display::ClipboardText got = plat::display::the().get_clipboard_text(kClipboardWaitMs);
   if (got.status != plat::display::ClipStatus::Ok) return false;
   *cp437 = std::move(got.text);
+  if (refused) *refused = got.dropped;
   return true;
 }
 

@@ -197,6 +197,7 @@ std::vector<HWND> GroupOf(HWND hwnd);
 
 // The display's clipboard as code page 437 text.
 bool ClipboardSetText(std::string_view cp437);
-bool ClipboardGetText(std::string *cp437);
+// refused (when given): the characters the code page cannot hold, left out.
+bool ClipboardGetText(std::string *cp437, size_t *refused = nullptr);
 
 }  // namespace plat::win::ctl
