@@ -561,6 +561,13 @@ MRESULT HandleField(FieldState &s, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       EndDrag(hwnd, s);
       return MRFROMLONG(TRUE);
     case WM_SETFOCUS:
+      // Reached by the keyboard, the field offers its whole text to be
+      // typed over.
+      if (SHORT1FROMMP(mp2) && FocusMovedByKey(hwnd, HWNDFROMMP(mp1))) {
+        s.anchor = 0;
+        s.cursor = s.text.size();
+        EnsureVisible(hwnd, s);
+      }
       Focus(hwnd, s, SHORT1FROMMP(mp2) != 0);
       return nullptr;
     case WM_TIMER:
