@@ -22,17 +22,9 @@ struct IoHandlerData {
 };
 
 std::atomic<int> g_threads{0};
-// RECORD_READER_PACING (milliseconds) replaces the pause for the
-// whole-process benchmarks, which load thousands of records.
-ULONG initialPacing() {
-  const char *setting = std::getenv("RECORD_READER_PACING");
-  if (!setting || !*setting) return IO_READER_PACING;
-  char *end = nullptr;
-  unsigned long ms = std::strtoul(setting, &end, 10);
-  return *end || ms > 60000 ? IO_READER_PACING : static_cast<ULONG>(ms);
-}
-
-std::atomic<ULONG> g_readerPacing{initialPacing()};
+// RECORD_READER_PACING replaces the pause for the whole-process
+// benchmarks, which load thousands of records.
+std::atomic<ULONG> g_readerPacing{ioReaderPacingFrom(std::getenv("RECORD_READER_PACING"))};
 
 constexpr ULONG kWriterReadyStep = 5;
 
@@ -154,6 +146,14 @@ void ioThread(void *arg) {
 void ioNoteThread(int change) { g_threads.fetch_add(change); }
 int ioThreadsRunning(void) { return g_threads.load(); }
 void ioSetReaderPacing(ULONG ms) { g_readerPacing.store(ms); }
+
+ULONG ioReaderPacingFrom(const char *setting) {
+  if (!setting || !*setting) return IO_READER_PACING;
+  char *end = nullptr;
+  unsigned long ms = std::strtoul(setting, &end, 10);
+  if (*end || setting[0] == '-' || ms > 60000) return IO_READER_PACING;
+  return static_cast<ULONG>(ms);
+}
 ULONG ioReaderPacing(void) { return g_readerPacing.load(); }
 
 int ioStartThread(HWND mainClient) {

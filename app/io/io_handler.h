@@ -26,6 +26,9 @@ int ioStartThread(HWND mainClient);
 // benchmarks shorten it.
 void ioSetReaderPacing(ULONG ms);
 ULONG ioReaderPacing(void);
+// The pause a RECORD_READER_PACING setting asks for (milliseconds, up to a
+// minute), or IO_READER_PACING when it is unset or not such a number.
+ULONG ioReaderPacingFrom(const char *setting);
 
 // I/O and reader threads of this process that have not ended yet.
 int ioThreadsRunning(void);

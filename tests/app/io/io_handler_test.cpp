@@ -230,4 +230,20 @@ TEST_F(IoHandler, AProgramEventWithoutAProgramStartsNothing) {
   EXPECT_TRUE(msgtest::SequenceMatches(log, mainMessages(), {{UM_QUERYMSGFILE, kSent}}));
 }
 
+// The benchmarks' setting for the start-up pause: a number of milliseconds
+// up to a minute; anything else leaves the usual pause.
+TEST(ReaderPacingSetting, TakesMillisecondsUpToAMinuteElseTheUsualPause) {
+  struct Case {
+    const char *setting;
+    ULONG expected;
+  };
+  const Case cases[] = {
+      {nullptr, IO_READER_PACING}, {"", IO_READER_PACING},    {"0", 0},
+      {"7", 7},                    {"60000", 60000},          {"60001", IO_READER_PACING},
+      {"-1", IO_READER_PACING},    {"10ms", IO_READER_PACING}, {"fast", IO_READER_PACING},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(ioReaderPacingFrom(c.setting), c.expected) << (c.setting ? c.setting : "(unset)");
+}
+
 }  // namespace
