@@ -20,13 +20,19 @@ fail() {
   exit 1
 }
 
-# Ends the script (as passed) when a tool is missing; scripts/deps.sh
-# installs them all.
+# Ends the script when a tool is missing (scripts/deps.sh installs them
+# all): under CI (CI=true) as a failure, since CI installed them and a run
+# that tested nothing must not pass; elsewhere as skipped (status 77, which
+# ctest reports as "Not Run").
 need_tools() {
   for tool in "$@"; do
     if ! command -v "$tool" >/dev/null; then
+      if [ "${CI:-}" = true ]; then
+        echo "$name: FAIL: $tool is not installed (scripts/deps.sh installs it)"
+        exit 1
+      fi
       echo "$name: $tool is not installed (scripts/deps.sh installs it); nothing tested"
-      exit 0
+      exit 77
     fi
   done
 }
