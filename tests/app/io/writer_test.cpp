@@ -2,6 +2,7 @@
 // semaphore that tells a rewrite in progress, the hourly backup, failed
 // rewrites that keep the previous file, and a second copy of the program.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -243,6 +244,32 @@ TEST_F(Writer, TheFirstRewriteAnHourAfterTheStartBacksUpThePreviousFileOnce) {
   saveWhole(four);
   EXPECT_EQ(iotest::readFile(backupName), afterTwo);
   EXPECT_TRUE(received(handler).size() == 1);  // only the readiness: the copies were silent
+}
+
+// The events file is personal data: a new one, and its backup, are the
+// user's alone, whatever the umask; a mode the user gave it is kept.
+TEST_F(Writer, ANewEventsFileAndItsBackupAreReadableByTheUserOnly) {
+  DATETIME start = {9, 0, 0, 0, 1, 3, 2002, -60, 5, 0};
+  PlatTestClockSet(&start);
+  mode_t savedUmask = umask(022);
+  startWriter(eventsName);
+  EventList one;
+  one.addMany(1, 1);
+  saveWhole(one);
+  struct stat st;
+  ASSERT_EQ(stat(linuxName().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  PlatTestClockAdvanceMs(WRITER_BACKUP_PERIOD);
+  saveWhole(one);
+  ASSERT_EQ(stat((dir + "/EVENTS.BAK").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  ASSERT_EQ(chmod(linuxName().c_str(), 0640), 0);
+  saveWhole(one);
+  ASSERT_EQ(stat(linuxName().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  umask(savedUmask);
 }
 
 // ---- Failed rewrites -----------------------------------------------------
