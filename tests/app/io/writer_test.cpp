@@ -431,4 +431,30 @@ TEST_F(Writer, ACopyKilledDuringARewriteLeavesAFileThatReadsWhole) {
   }
 }
 
+// A copy killed while it copies the events file to its backup leaves both
+// whole: the events file as it was, the backup the previous one or a whole
+// new copy.
+TEST_F(Writer, ACopyKilledDuringTheHourlyBackupLeavesTheFileAndTheBackupWhole) {
+  const std::string backupName = dir + "/EVENTS.BAK";
+  for (ULONG delay : {0u, 2u, 5u, 11u, 23u, 47u}) {
+    SCOPED_TRACE(delay);
+    std::string runtime = dir + "/runtime-backup-" + std::to_string(delay);
+    iotest::OtherCopy copy("backup-forever", eventsName, runtime);
+    ASSERT_TRUE(copy.started());
+    ASSERT_EQ(copy.readLine(), "ready");
+    DosSleep(delay);
+    copy.kill();
+    copy.wait();
+    std::vector<PEVENT> records = fileRecords();
+    EXPECT_EQ(records.size(), 1500u);
+    iotest::freeAll(records);
+    ULONG version = 0, result = 0;
+    std::vector<PEVENT> backup = iotest::readAll(backupName, &version, &result);
+    EXPECT_EQ(version, static_cast<ULONG>(EVENTS_VERSION_301));
+    EXPECT_EQ(result, EVENTS_EOF);
+    EXPECT_EQ(backup.size(), 1500u);
+    iotest::freeAll(backup);
+  }
+}
+
 }  // namespace
