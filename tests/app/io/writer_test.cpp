@@ -15,6 +15,7 @@
 #include "app/io/io_windows.h"
 #include "app/io/other_copy.h"
 #include "io/writer_internal.h"
+#include "plat/dostest.h"
 
 namespace {
 
@@ -320,6 +321,31 @@ TEST_F(Writer, AWriteErrorKeepsThePreviousFileReportsItAndCountsAsFailed) {
   // A later rewrite that goes through whole clears the mark.
   saveWhole(big);
   expectFileHolds(big);
+  EXPECT_EQ(writerLastRewriteFailed(), 0u);
+}
+
+// The new file is written whole but cannot be put in place (the flush or
+// the rename at its close fails): the previous file stays, the error is
+// reported and the list counts as unsaved.
+TEST_F(Writer, AFailedFinalStepKeepsThePreviousFileReportsItAndCountsAsFailed) {
+  startWriter(eventsName);
+  EventList small;
+  small.addMany(3, 1);
+  saveWhole(small);
+  Bytes old = iotest::readFile(linuxName());
+
+  EventList more;
+  more.addMany(5, 1);
+  PlatTestFailNextReplace(ERROR_DISK_FULL);
+  saveWhole(more);
+  EXPECT_TRUE(waitForMessage(handler, UM_ERROR));
+  EXPECT_EQ(received(handler).back(),
+            (std::pair<ULONG, ULONG>(UM_ERROR, ERRORMP1(MSG_SRC_SYSTEM, ERROR_DISK_FULL))));
+  EXPECT_EQ(iotest::readFile(linuxName()), old);
+  EXPECT_EQ(writerLastRewriteFailed(), 1u);
+
+  saveWhole(more);
+  expectFileHolds(more);
   EXPECT_EQ(writerLastRewriteFailed(), 0u);
 }
 
