@@ -41,7 +41,11 @@ TEST_F(EventsBag, AfterLoadingTheCounterLiesAboveEveryLoadedKey) {
     const char *name;
     ULONG profile;  // 0: absent
     ULONG next;
-  } cases[] = {{"no High Key", 0, 42}, {"High Key ahead", 50, 50}, {"High Key behind the file", 10, 42}};
+  } cases[] = {{"no High Key", 0, 42},
+               {"High Key ahead", 50, 50},
+               {"High Key behind the file", 10, 42},
+               {"High Key equal to the file's highest key", 41, 42},
+               {"High Key one above the file's highest key", 42, 42}};
   for (const Case &c : cases) {
     PrfWriteProfileData(HINI_USERPROFILE, PRF_APP_TARVO, PRF_KEY_HIGHKEY, nullptr, 0);
     if (c.profile) setProfileHighKey(c.profile);
