@@ -314,6 +314,8 @@ TEST_F(EventsBag, RecordsThatCannotMoveOnAreRetiredNotRefired) {
       {"unknown frequency", 999, 1, true},
       {"count 0", IDS_FREQ_HOURS, 0, false},
       {"year beyond the record's range", IDS_FREQ_YEARS, 65535 - 2001 + 10, false},
+      // 65536 years wrap the 16-bit year to the same one: the same minute.
+      {"a step that lands on the same minute", IDS_FREQ_YEARS, 65536, false},
   };
   for (const Case &c : cases) {
     opened().clear();
