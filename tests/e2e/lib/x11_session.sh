@@ -27,10 +27,7 @@ fail() {
 need_tools() {
   for tool in "$@"; do
     if ! command -v "$tool" >/dev/null; then
-      if [ "${CI:-}" = true ]; then
-        echo "$name: FAIL: $tool is not installed (scripts/deps.sh installs it)"
-        exit 1
-      fi
+      [ "${CI:-}" = true ] && fail "$tool is not installed (scripts/deps.sh installs it)"
       echo "$name: $tool is not installed (scripts/deps.sh installs it); nothing tested"
       exit 77
     fi
