@@ -40,7 +40,9 @@ printf '["Tarvo"]\n"EventsDemo" = "%s"\n' "$events" >"$USER_INI"
 # real time.
 record_real=$record
 record=$scratch/record-faketime
-printf '#!/bin/sh\nexec faketime --exclude-monotonic -f "@2027-03-28 01:59:30 x10" "%s" "$@"\n' "$record_real" >"$record"
+# faketime preloads its library, which a sanitizer build must be told to
+# accept ahead of its own runtime.
+printf '#!/bin/sh\nexport ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"\nexec faketime --exclude-monotonic -f "@2027-03-28 01:59:30 x10" "%s" "$@"\n' "$record_real" >"$record"
 chmod 755 "$record"
 export TZ=Europe/Berlin
 launch_record "$out/record.log"
