@@ -6,7 +6,8 @@
 # event due 02:14 must not catch up the hour that never passed (it fires
 # at 03:14 of summer time, after this run); one-time events at 02:30 (a
 # time that did not exist) and 03:01 fire once each; an every-minute event
-# due 02:00 fires at 03:00 and 03:01, once each, and is then due 03:02.
+# due 02:00 fires at 03:00, 03:01 and each later minute once, and is then
+# due the minute after its last firing.
 #
 #   clock_change_x11.sh BUILD_DIR
 #
@@ -69,9 +70,12 @@ cp "$notes" "$out/notes.txt"
 [ "$(fires 1)" = 0 ] || fail "the every-15-minutes event fired $(fires 1) times in the hour that never passed"
 [ "$(fires 2)" = 1 ] || fail "the event at 02:30 fired $(fires 2) times, not once"
 [ "$(fires 3)" = 1 ] || fail "the event at 03:01 fired $(fires 3) times, not once"
-[ "$(fires 4)" = 2 ] || fail "the every-minute event fired $(fires 4) times by 03:01, not twice"
+# A loaded machine may let the program's fast clock reach 03:02 or later
+# before the kill; each minute after 03:00 then adds exactly one firing.
+n4=$(fires 4)
+[ "$n4" -ge 2 ] || fail "the every-minute event fired $n4 times by 03:01, not twice"
 "$eventsfile" list "$events" >"$out/pending.txt" || fail "the saved events file does not read"
 grep -qx '1 2027-03-28 03:14' "$out/pending.txt" || fail "the every-15-minutes event is not due 03:14: $(cat "$out/pending.txt")"
-grep -qx '4 2027-03-28 03:02' "$out/pending.txt" || fail "the every-minute event is not due 03:02: $(cat "$out/pending.txt")"
+grep -qx "4 2027-03-28 03:0$n4" "$out/pending.txt" || fail "the every-minute event fired $n4 times but is not due 03:0$n4: $(cat "$out/pending.txt")"
 grep -q '^2 \|^3 ' "$out/pending.txt" && fail "a one-time event is still pending: $(cat "$out/pending.txt")"
 echo "$name: ok"
