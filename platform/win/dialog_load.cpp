@@ -8,8 +8,12 @@
 // left corner of the owner (FS_SCREENALIGN: of the parent), and kept on
 // the screen.
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
 #include <string>
 
+#include "core/screen_scale.h"
 #include "plat/gpi.h"
 #include "plat/windlg.h"
 #include "plat/winctl.h"
@@ -139,8 +143,15 @@ HWND FirstTabStop(HWND dialog) {
   return first_any;
 }
 
+// The system font's character cell, measured once for each scale the
+// screen has had.
 void DialogUnit(LONG *char_width, LONG *char_height) {
-  static const std::pair<LONG, LONG> unit = [] {
+  static std::mutex mutex;
+  static std::map<long, std::pair<LONG, LONG>> units;
+  std::lock_guard<std::mutex> lock(mutex);
+  const long key = std::lround(plat::screen_scale() * 100);
+  auto found = units.find(key);
+  if (found == units.end()) found = units.emplace(key, [] {
     std::pair<LONG, LONG> measured{8, 16};
     HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
     SIZEL size = {0, 0};
@@ -151,9 +162,9 @@ void DialogUnit(LONG *char_width, LONG *char_height) {
     if (ps) GpiDestroyPS(ps);
     if (dc) DevCloseDC(dc);
     return measured;
-  }();
-  *char_width = unit.first;
-  *char_height = unit.second;
+  }()).first;
+  *char_width = found->second.first;
+  *char_height = found->second.second;
 }
 
 }  // namespace plat::win::dlg

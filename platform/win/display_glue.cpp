@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
+#include "core/screen_scale.h"
 #include "display/display.h"
 #include "display/backend.h"
 #include "display/headless/headless_display.h"
@@ -141,6 +143,8 @@ void EnsureDisplay() {
     state.connected = true;
   }
   disp::Display &display = D();
+  // PLAT_SCALE, else the resolution the desktop states.
+  ApplyScreenScale(plat::choose_screen_scale(std::getenv("PLAT_SCALE"), display.dots_per_inch()));
   disp::Rect screen = display.screen();
   SetSystemValue(SV_CXSCREEN, screen.width);
   SetSystemValue(SV_CYSCREEN, screen.height);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "win/controls/ctl_common.h"
+#include "win/look.h"
 #include "win/window.h"
 
 // Icons are drawn by the pointer code when the layer has it; without it
@@ -44,10 +45,10 @@ void PaintGroupBox(const Paint &p, HWND hwnd, bool enabled) {
   Edge(p.hps, RECTL{r.xLeft + 1, r.yBottom, r.xRight, top}, p.colours.light, p.colours.light);
   Edge(p.hps, RECTL{r.xLeft, r.yBottom + 1, r.xRight - 1, top + 1}, p.colours.dark, p.colours.dark);
   if (title.empty()) return;
-  RECTL band = {r.xLeft + kTitleIndent + kTitlePad, r.yTop - line_height, r.xRight - kTitleIndent - kTitlePad, r.yTop};
+  RECTL band = {r.xLeft + look::Px(kTitleIndent) + look::Px(kTitlePad), r.yTop - line_height, r.xRight - look::Px(kTitleIndent) - look::Px(kTitlePad), r.yTop};
   RECTL extent = Text(p.hps, title, band, 0, DT_MNEMONIC | DT_QUERYEXTENT);
   if (extent.xRight > extent.xLeft)
-    Fill(p.hps, RECTL{extent.xLeft - kTitlePad, band.yBottom, extent.xRight + kTitlePad, band.yTop}, p.colours.back);
+    Fill(p.hps, RECTL{extent.xLeft - look::Px(kTitlePad), band.yBottom, extent.xRight + look::Px(kTitlePad), band.yTop}, p.colours.back);
   Text(p.hps, title, band, enabled ? p.colours.text : p.colours.disabled, DT_MNEMONIC);
 }
 
