@@ -143,22 +143,26 @@ HWND FirstTabStop(HWND dialog) {
   return first_any;
 }
 
-// The system font's character cell, measured once for each scale the
-// screen has had.
+// The system font's character cell on a 96-dpi screen, measured once for
+// each scale the screen has had.  Dialog units are mapped to 96-dpi pels
+// and those to the screen's, so a dialog is the same times the scale.
 void DialogUnit(LONG *char_width, LONG *char_height) {
   static std::mutex mutex;
   static std::map<long, std::pair<LONG, LONG>> units;
   std::lock_guard<std::mutex> lock(mutex);
-  const long key = std::lround(plat::screen_scale() * 100);
+  const double scale = plat::screen_scale();
+  const long key = std::lround(scale * 100);
   auto found = units.find(key);
-  if (found == units.end()) found = units.emplace(key, [] {
+  if (found == units.end()) found = units.emplace(key, [scale] {
     std::pair<LONG, LONG> measured{8, 16};
     HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
     SIZEL size = {0, 0};
     HPS ps = dc ? GpiCreatePS(0, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC) : NULLHANDLE;
     FONTMETRICS fm = {};
+    // The screen's metrics are the 96-dpi ones times the scale, rounded.
     if (ps && GpiQueryFontMetrics(ps, sizeof fm, &fm) && fm.lAveCharWidth > 0 && fm.lMaxBaselineExt > 0)
-      measured = {fm.lAveCharWidth, fm.lMaxBaselineExt};
+      measured = {std::max<LONG>(1, LONG(std::lround(fm.lAveCharWidth / scale))),
+                  std::max<LONG>(1, LONG(std::lround(fm.lMaxBaselineExt / scale)))};
     if (ps) GpiDestroyPS(ps);
     if (dc) DevCloseDC(dc);
     return measured;
