@@ -460,14 +460,14 @@ void PaintField(HWND hwnd, FieldState &s) {
   if (focus && s.caret_on && enabled) {
     LONG x = std::min(XOf(hwnd, s, std::clamp(s.cursor, first, n)), area.xRight - 1);
     x = std::max(x, area.xLeft);
-    VLine(p.hps, x, std::max(area.yBottom, baseline - s.descender), std::min(area.yTop, baseline + s.ascender) - 1,
-          c.text);
+    Fill(p.hps, RECTL{x, std::max(area.yBottom, baseline - s.descender), x + look::Px(1),
+                      std::min(area.yTop, baseline + s.ascender)}, c.text);
   }
   if (HasMargin(hwnd)) {
     // The border covers what ran past the text area.
     RECTL ring = p.rect;
     Sunken(p.hps, &ring, c);
-    Edge(p.hps, ring, c.field, c.field);
+    for (LONG k = 0; k < look::Px(1); ++k) Edge(p.hps, look::Inset(ring, k, k), c.field, c.field);
     Fill(p.hps, RECTL{area.xRight, area.yBottom, ring.xRight, area.yTop}, c.field);
   }
 }

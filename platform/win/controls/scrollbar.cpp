@@ -142,11 +142,12 @@ void Arrow(HPS hps, const RECTL &box, bool horz, bool back, LONG rgb) {
 void Button(const Paint &p, RECTL box, bool pressed) {
   const Colours &c = p.colours;
   Fill(p.hps, box, c.face);
+  const LONG one = look::Px(1);
   if (pressed) {
-    Edge(p.hps, box, c.dark, c.face);
+    for (LONG k = 0; k < one; ++k) Edge(p.hps, look::Inset(box, k, k), c.dark, c.face);
   } else {
     Raised(p.hps, &box, c, 1);
-    Edge(p.hps, box, c.face, c.dark);
+    for (LONG k = 0; k < one; ++k) Edge(p.hps, look::Inset(box, k, k), c.face, c.dark);
   }
 }
 
