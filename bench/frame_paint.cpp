@@ -44,7 +44,8 @@ struct Layer {
     ULONG flags = kFlags;
     HWND client = NULLHANDLE;
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Bench - Text Client", "Bench", 0, 0, 1, &client);
-    WinSetWindowPos(frame, HWND_TOP, x, 0, kWidth * times, kHeight * times, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    WinSetWindowPos(frame, HWND_TOP, x, 0, kWidth * times, kHeight * times,
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
     PlatTestPumpMessages(hab);  // the first paint
     return frame;
   }
@@ -87,7 +88,8 @@ void BM_FullRepaintFrameAt192DpiWithMenuAnd30Lines(benchmark::State &state) {
     WinInvalidateRect(frame, nullptr, TRUE);
     benchmark::DoNotOptimize(PlatTestPumpMessages(layer.hab));
   }
-  if (PlatTestQueryWindowPelRGB(frame, 200, 2 * kHeight - 24) != 0x000080) state.SkipWithError("the frame was not painted");
+  if (PlatTestQueryWindowPelRGB(frame, 200, 2 * kHeight - 24) != 0x000080)
+    state.SkipWithError("the frame was not painted");
   WinDestroyWindow(frame);
   PlatTestSetScreenScale(100);
   g_line_step = 14;

@@ -15,8 +15,8 @@
 
 #include "core/screen_scale.h"
 #include "plat/gpi.h"
-#include "plat/windlg.h"
 #include "plat/winctl.h"
+#include "plat/windlg.h"
 #include "win/dialog_state.h"
 #include "win/dlg_template.h"
 #include "win/frame_control_state.h"
@@ -153,20 +153,25 @@ void DialogUnit(LONG *char_width, LONG *char_height) {
   const double scale = plat::screen_scale();
   const long key = std::lround(scale * 100);
   auto found = units.find(key);
-  if (found == units.end()) found = units.emplace(key, [scale] {
-    std::pair<LONG, LONG> measured{8, 16};
-    HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-    SIZEL size = {0, 0};
-    HPS ps = dc ? GpiCreatePS(0, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC) : NULLHANDLE;
-    FONTMETRICS fm = {};
-    // The screen's metrics are the 96-dpi ones times the scale, rounded.
-    if (ps && GpiQueryFontMetrics(ps, sizeof fm, &fm) && fm.lAveCharWidth > 0 && fm.lMaxBaselineExt > 0)
-      measured = {std::max<LONG>(1, LONG(std::lround(fm.lAveCharWidth / scale))),
-                  std::max<LONG>(1, LONG(std::lround(fm.lMaxBaselineExt / scale)))};
-    if (ps) GpiDestroyPS(ps);
-    if (dc) DevCloseDC(dc);
-    return measured;
-  }()).first;
+  if (found == units.end())
+    found = units
+                .emplace(key,
+                         [scale] {
+                           std::pair<LONG, LONG> measured{8, 16};
+                           HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+                           SIZEL size = {0, 0};
+                           HPS ps = dc ? GpiCreatePS(0, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC) : NULLHANDLE;
+                           FONTMETRICS fm = {};
+                           // The screen's metrics are the 96-dpi ones times the scale, rounded.
+                           if (ps && GpiQueryFontMetrics(ps, sizeof fm, &fm) && fm.lAveCharWidth > 0 &&
+                               fm.lMaxBaselineExt > 0)
+                             measured = {std::max<LONG>(1, LONG(std::lround(fm.lAveCharWidth / scale))),
+                                         std::max<LONG>(1, LONG(std::lround(fm.lMaxBaselineExt / scale)))};
+                           if (ps) GpiDestroyPS(ps);
+                           if (dc) DevCloseDC(dc);
+                           return measured;
+                         }())
+                .first;
   *char_width = found->second.first;
   *char_height = found->second.second;
 }

@@ -12,8 +12,8 @@
 #include <mutex>
 
 #include "core/screen_scale.h"
-#include "display/display.h"
 #include "display/backend.h"
+#include "display/display.h"
 #include "display/headless/headless_display.h"
 #include "gpi/window_ps.h"
 #include "plat/wintest.h"

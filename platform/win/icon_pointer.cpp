@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "core/handle_table.h"
-#include "plat/gpi.h"
-#include "dos/module_resources.h"
 #include "core/screen_scale.h"
+#include "dos/module_resources.h"
+#include "plat/gpi.h"
 #include "win/icon_image.h"
 
 namespace plat::win::icon {

@@ -58,7 +58,8 @@ void LayoutPopup(HPS hps, MenuState &state) {
     label = std::max(label, look::TextWidth(hps, Label(item.text)));
     accel = std::max(accel, look::TextWidth(hps, AcceleratorText(item.text)));
   }
-  const LONG width = look::Px(kPopupLeft) + label + (accel > 0 ? look::Px(kPopupGap) + accel : 0) + look::Px(kPopupRight) + 2 * look::Px(kPopupBorder);
+  const LONG width = look::Px(kPopupLeft) + label + (accel > 0 ? look::Px(kPopupGap) + accel : 0) +
+                     look::Px(kPopupRight) + 2 * look::Px(kPopupBorder);
   const LONG total = height + 2 * look::Px(kPopupBorder);
   LONG top = total - look::Px(kPopupBorder);
   for (Item &item : state.items) {
@@ -98,15 +99,18 @@ void PaintPopup(HPS hps, const MenuState &state, LONG cx, LONG cy) {
     if (hilite) look::Fill(hps, item.rect, look::kMenuHilite);
     const LONG color = TextColor(item, hilite);
     if (item.attributes & MIA_CHECKED)
-      look::DrawGlyph(hps, RECTL{item.rect.xLeft, item.rect.yBottom, item.rect.xLeft + look::Px(kPopupLeft), item.rect.yTop},
+      look::DrawGlyph(hps,
+                      RECTL{item.rect.xLeft, item.rect.yBottom, item.rect.xLeft + look::Px(kPopupLeft), item.rect.yTop},
                       look::Glyph::Check, color);
-    RECTL text = {item.rect.xLeft + look::Px(kPopupLeft), item.rect.yBottom, item.rect.xRight - look::Px(kPopupRight), item.rect.yTop};
+    RECTL text = {item.rect.xLeft + look::Px(kPopupLeft), item.rect.yBottom, item.rect.xRight - look::Px(kPopupRight),
+                  item.rect.yTop};
     look::Text(hps, Label(item.text), text, color, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
     std::string accel = AcceleratorText(item.text);
     if (!accel.empty()) look::Text(hps, accel, text, color, DT_RIGHT | DT_VCENTER);
     if (item.submenu)
-      look::DrawGlyph(hps, RECTL{item.rect.xRight - look::Px(kPopupRight), item.rect.yBottom, item.rect.xRight, item.rect.yTop},
-                      look::Glyph::SubmenuArrow, color);
+      look::DrawGlyph(
+          hps, RECTL{item.rect.xRight - look::Px(kPopupRight), item.rect.yBottom, item.rect.xRight, item.rect.yTop},
+          look::Glyph::SubmenuArrow, color);
   }
 }
 

@@ -9,18 +9,19 @@
 // Help button that sends WM_HELP (mp1 idWindow) to the owner and leaves the
 // box open.  Every box is modal to its owner's top-level window;
 // MB_SYSTEMMODAL is treated alike.
+#include "win/msgbox.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "plat/gpi.h"
-#include "plat/windlg.h"
 #include "plat/winctl.h"
+#include "plat/windlg.h"
 #include "win/dialog_state.h"
 #include "win/frame_control_state.h"
-#include "win/modal_seam.h"
-#include "win/msgbox.h"
 #include "win/look.h"
+#include "win/modal_seam.h"
 
 namespace plat::win::msgbox {
 namespace {
@@ -226,13 +227,14 @@ HWND CreateMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCap
 
   const LONG body_top = bottom + inside_cy - look::Px(kMargin);
   if (has_icon)
-    WinCreateWindow(frame, kIconClass, "", WS_VISIBLE | WS_GROUP | icon, left + look::Px(kMargin), body_top - look::Px(kIconSize),
-                    look::Px(kIconSize), look::Px(kIconSize), frame, HWND_BOTTOM, 0xFFFF, nullptr, nullptr);
+    WinCreateWindow(frame, kIconClass, "", WS_VISIBLE | WS_GROUP | icon, left + look::Px(kMargin),
+                    body_top - look::Px(kIconSize), look::Px(kIconSize), look::Px(kIconSize), frame, HWND_BOTTOM,
+                    0xFFFF, nullptr, nullptr);
   // A text shorter than the icon stands beside the icon's middle.
   const LONG text_top = body_top - std::max<LONG>(0, (body_cy - size.height) / 2);
   WinCreateWindow(frame, WC_STATIC, text.c_str(), WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
-                  left + look::Px(kMargin) + icon_room, text_top - size.height, size.width + look::Px(2), size.height, frame,
-                  HWND_BOTTOM, 0xFFFF, nullptr, nullptr);
+                  left + look::Px(kMargin) + icon_room, text_top - size.height, size.width + look::Px(2), size.height,
+                  frame, HWND_BOTTOM, 0xFFFF, nullptr, nullptr);
   LONG x = left + (inside_cx - row) / 2;
   HWND default_button = NULLHANDLE;
   for (size_t i = 0; i < buttons.size(); ++i) {

@@ -2,12 +2,11 @@
 #include "win/sysvalues.h"
 
 #include <array>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 #include "core/screen_scale.h"
-
 #include "win/test_records.h"
 
 namespace plat::win {
@@ -17,16 +16,26 @@ namespace {
 // every other value (times, counts, the screen's own size) does not.
 bool Scaled(LONG index) {
   switch (index) {
-    case SV_CXSIZEBORDER: case SV_CYSIZEBORDER:
-    case SV_CXBORDER: case SV_CYBORDER:
-    case SV_CXDLGFRAME: case SV_CYDLGFRAME:
-    case SV_CXVSCROLL: case SV_CYHSCROLL:
-    case SV_CYVSCROLLARROW: case SV_CXHSCROLLARROW:
-    case SV_CXVSLIDER: case SV_CYHSLIDER:
-    case SV_CXMINTRACK: case SV_CYMINTRACK:
-    case SV_CYTITLEBAR: case SV_CYMENU:
-    case SV_CXMINMAXBUTTON: case SV_CYMINMAXBUTTON:
-    case SV_CXICON: case SV_CYICON:
+    case SV_CXSIZEBORDER:
+    case SV_CYSIZEBORDER:
+    case SV_CXBORDER:
+    case SV_CYBORDER:
+    case SV_CXDLGFRAME:
+    case SV_CYDLGFRAME:
+    case SV_CXVSCROLL:
+    case SV_CYHSCROLL:
+    case SV_CYVSCROLLARROW:
+    case SV_CXHSCROLLARROW:
+    case SV_CXVSLIDER:
+    case SV_CYHSLIDER:
+    case SV_CXMINTRACK:
+    case SV_CYMINTRACK:
+    case SV_CYTITLEBAR:
+    case SV_CYMENU:
+    case SV_CXMINMAXBUTTON:
+    case SV_CYMINMAXBUTTON:
+    case SV_CXICON:
+    case SV_CYICON:
       return true;
     default:
       return false;

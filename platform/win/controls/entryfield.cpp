@@ -59,7 +59,9 @@ bool HasMargin(HWND hwnd) { return StyleOf(hwnd) & ES_MARGIN; }
 RECTL TextArea(HWND hwnd) {
   RECTL r;
   WinQueryWindowRect(hwnd, &r);
-  if (HasMargin(hwnd)) r = {r.xLeft + look::Px(kMargin), r.yBottom + look::Px(kMargin), r.xRight - look::Px(kMargin), r.yTop - look::Px(kMargin)};
+  if (HasMargin(hwnd))
+    r = {r.xLeft + look::Px(kMargin), r.yBottom + look::Px(kMargin), r.xRight - look::Px(kMargin),
+         r.yTop - look::Px(kMargin)};
   if (r.xRight < r.xLeft) r.xRight = r.xLeft;
   if (r.yTop < r.yBottom) r.yTop = r.yBottom;
   return r;
@@ -460,8 +462,10 @@ void PaintField(HWND hwnd, FieldState &s) {
   if (focus && s.caret_on && enabled) {
     LONG x = std::min(XOf(hwnd, s, std::clamp(s.cursor, first, n)), area.xRight - 1);
     x = std::max(x, area.xLeft);
-    Fill(p.hps, RECTL{x, std::max(area.yBottom, baseline - s.descender), x + look::Px(1),
-                      std::min(area.yTop, baseline + s.ascender)}, c.text);
+    Fill(p.hps,
+         RECTL{x, std::max(area.yBottom, baseline - s.descender), x + look::Px(1),
+               std::min(area.yTop, baseline + s.ascender)},
+         c.text);
   }
   if (HasMargin(hwnd)) {
     // The border covers what ran past the text area.
@@ -489,8 +493,9 @@ void Create(HWND hwnd, FieldState &s, MPARAM mp1, const CREATESTRUCT *create) {
     s.cursor = std::min<size_t>(data->ichMaxSel, s.text.size());
   }
   if ((create->flStyle & ES_MARGIN) && (create->cx > 0 || create->cy > 0))
-    WinSetWindowPos(hwnd, NULLHANDLE, create->x - look::Px(kMargin), create->y - look::Px(kMargin), create->cx + 2 * look::Px(kMargin),
-                    create->cy + 2 * look::Px(kMargin), SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
+    WinSetWindowPos(hwnd, NULLHANDLE, create->x - look::Px(kMargin), create->y - look::Px(kMargin),
+                    create->cx + 2 * look::Px(kMargin), create->cy + 2 * look::Px(kMargin),
+                    SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
 }
 
 void AdjustForMargin(HWND hwnd, SWP *swp) {

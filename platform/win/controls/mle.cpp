@@ -5,8 +5,8 @@
 #include <new>
 
 #include "win/controls/ctl_lists.h"
-#include "win/look.h"
 #include "win/controls/mle_text.h"
+#include "win/look.h"
 
 namespace plat::win::controls {
 namespace {
@@ -52,7 +52,8 @@ LONG TabPels(const Mle &m) {
 
 void UpdateBars(Mle &m) {
   m.vbar.Set(m.text.LineCount(), Rows(m), m.top);
-  if (m.hbar.Shown()) m.hbar.Set(m.text.Widest() + 2 * look::Px(kPad), std::max<LONG>(1, m.area.xRight - m.area.xLeft), m.x_offset);
+  if (m.hbar.Shown())
+    m.hbar.Set(m.text.Widest() + 2 * look::Px(kPad), std::max<LONG>(1, m.area.xRight - m.area.xLeft), m.x_offset);
 }
 
 void Layout(Mle &m) {
