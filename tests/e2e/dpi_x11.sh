@@ -15,11 +15,6 @@ build=${1:?usage: dpi_x11.sh BUILD_DIR}
 out=$build/e2e/dpi_x11
 name=dpi_x11
 source "$(dirname "$0")/lib/x11_session.sh"
-if [ "${CI:-}" = true ]; then
-  for tool in Xvfb xdotool xprop xwininfo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
-  done
-fi
 need_tools Xvfb xdotool xprop xwininfo
 need_record_tools "$build"
 x_screen=1024x768
