@@ -81,12 +81,18 @@ twice "$size96" "$size192" "main window"
 
 # The Event menu, opened by its mnemonic, twice as tall as its items' text.
 xdotool key alt+e
-sleep 0.5
-# The menu is the one window of the program without a title.
-menu=$(xdotool search --onlyvisible --class record 2>/dev/null | while read -r w; do
-  [ -z "$(xdotool getwindowname "$w")" ] && echo "$w"
-done | head -n1 || true)
+# The menu is the one window of the program without a title; a loaded
+# machine may take a while to show it.
+menu=""
+for _ in $(seq 1 100); do
+  menu=$(xdotool search --onlyvisible --class record 2>/dev/null | while read -r w; do
+    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] && echo "$w"
+  done | head -n1 || true)
+  [ -n "$menu" ] && break
+  sleep 0.1
+done
 [ -n "$menu" ] || fail "the Event menu did not open"
+sleep 0.3
 "$xshot" "$out/menu-192.png" "$menu" || fail "could not take the menu's picture"
 menu_h=$(size_of "$menu")
 menu_h=${menu_h#*x}
