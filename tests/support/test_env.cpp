@@ -26,6 +26,9 @@ struct TestEnvironment {
     setenv("USER_INI", (root + "/config/OS2.INI").c_str(), 1);
     setenv("SYSTEM_INI", (root + "/config/OS2SYS.INI").c_str(), 1);
     setenv("PLAT_TEST_ROOT", root.c_str(), 1);
+    // The screen scale a developer set for the real program must not resize
+    // the windows whose pels the tests check.
+    unsetenv("PLAT_SCALE");
   }
 
   ~TestEnvironment() {

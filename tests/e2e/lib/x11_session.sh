@@ -45,12 +45,13 @@ wait_for() {
   return 1
 }
 
-# Starts Xvfb on a display it picks itself, and points the layer at it with
-# profiles and a runtime directory of the script's own.
+# Starts Xvfb on a display it picks itself (a screen of x_screen, default
+# 1024x768), and points the layer at it with profiles and a runtime
+# directory of the script's own.
 start_x_session() {
   rm -rf "$out"
   mkdir -p "$out"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$out/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${x_screen:-1024x768}x24" -nolisten tcp 3>"$scratch/display" 2>"$out/xvfb.log" &
   pids+=($!)
   for _ in $(seq 1 300); do
     [ -s "$scratch/display" ] && break
