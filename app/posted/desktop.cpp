@@ -94,14 +94,22 @@ void raise(HWND hwnd, HWND document) {
     WinSetWindowPos(documentFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     return;
   }
-  WinSetWindowPos(frameOf(hwnd), HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ZORDER);
+  HWND desktopFrame = frameOf(hwnd);
+  WinSetWindowPos(desktopFrame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ZORDER);
   RECTL rect = {};
   WinQueryWindowRect(hwnd, &rect);
+  WinSetWindowPos(documentFrame, HWND_TOP, 0, 0, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom,
+                  SWP_ZORDER | SWP_MOVE | SWP_SIZE);
+  // Someone typing in another window of the program (an event window, a
+  // dialog) keeps the keyboard: the desktop asks for attention instead.
+  HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+  if (active && active != desktopFrame) {
+    WinFlashWindow(desktopFrame, TRUE);
+    return;
+  }
   // Activating a frame inside another window is giving it the focus; done
   // apart from the move, as SWP_ACTIVATE on a child frame stalls the
   // layer's window tree.
-  WinSetWindowPos(documentFrame, HWND_TOP, 0, 0, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom,
-                  SWP_ZORDER | SWP_MOVE | SWP_SIZE);
   WinSetFocus(HWND_DESKTOP, documentFrame);
 }
 

@@ -256,6 +256,38 @@ void SetTransientFor(uint32_t surface, uint32_t owner) {
   if (surface) D().set_transient_for(surface, owner);
 }
 
+bool WindowManager() { return D().window_manager(); }
+
+bool BeginDrag(uint32_t surface, ULONG fs, LONG screen_x, LONG screen_y) {
+  if (!surface) return false;
+  const bool left = fs & TF_LEFT, right = fs & TF_RIGHT, top = fs & TF_TOP, bottom = fs & TF_BOTTOM;
+  disp::Drag drag;
+  if ((fs & TF_MOVE) == TF_MOVE) {
+    drag = disp::Drag::Move;
+  } else if (top) {
+    drag = left ? disp::Drag::TopLeft : right ? disp::Drag::TopRight : disp::Drag::Top;
+  } else if (bottom) {
+    drag = left ? disp::Drag::BottomLeft : right ? disp::Drag::BottomRight : disp::Drag::Bottom;
+  } else if (left || right) {
+    drag = left ? disp::Drag::Left : disp::Drag::Right;
+  } else {
+    return false;
+  }
+  return D().begin_drag(surface, drag, static_cast<int>(screen_x), static_cast<int>(screen_y));
+}
+
+bool SetMinimized(uint32_t surface, bool minimized) { return surface && D().set_minimized(surface, minimized); }
+
+bool SetMaximized(uint32_t surface, bool maximized) { return surface && D().set_maximized(surface, maximized); }
+
+void SetMinSize(uint32_t surface, LONG cx, LONG cy) {
+  if (surface) D().set_min_size(surface, static_cast<int>(cx), static_cast<int>(cy));
+}
+
+void SetUrgent(uint32_t surface, bool urgent) {
+  if (surface) D().set_urgent(surface, urgent);
+}
+
 cairo_surface_t *Image(uint32_t surface) { return surface ? D().image(surface) : nullptr; }
 
 void Present(uint32_t surface, const RECTL &rect) {

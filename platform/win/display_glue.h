@@ -45,6 +45,18 @@ void SetTitle(uint32_t surface, std::string_view cp437);
 void SetIcon(uint32_t surface, int width, int height, const uint32_t *argb);
 void SetTransientFor(uint32_t surface, uint32_t owner);
 
+// A window manager runs: it moves, sizes, minimises and activates.
+bool WindowManager();
+// Hands a drag by button 1 on a frame's own edges (TF_ flags; TF_MOVE
+// moves) at the screen point to the window manager; false: track it here.
+bool BeginDrag(uint32_t surface, ULONG track_flags, LONG screen_x, LONG screen_y);
+// Minimising and maximising by the window manager; false without one.
+bool SetMinimized(uint32_t surface, bool minimized);
+bool SetMaximized(uint32_t surface, bool maximized);
+void SetMinSize(uint32_t surface, LONG cx, LONG cy);
+// Asks for the user's attention without the keyboard (urgency).
+void SetUrgent(uint32_t surface, bool urgent);
+
 // The image to paint into (owned by the display), and showing a part of it
 // (surface coordinates, y up).
 cairo_surface_t *Image(uint32_t surface);

@@ -185,13 +185,21 @@ void Act(const disp::Event &event) {
       SetWindowPos(top, NULLHANDLE, event.rect.x, event.rect.y, event.rect.width, event.rect.height,
                    SWP_MOVE | SWP_SIZE);
       return;
+    case EventType::Minimize:
+      // The window manager's own button or task bar: the frame follows.
+      SetWindowPos(top, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+      return;
+    case EventType::Restore:
+      SetWindowPos(top, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+      return;
     default:
       return;
   }
 }
 
 bool NeedsAction(EventType type) {
-  return type == EventType::FocusIn || type == EventType::FocusOut || type == EventType::Configure;
+  return type == EventType::FocusIn || type == EventType::FocusOut || type == EventType::Configure ||
+         type == EventType::Minimize || type == EventType::Restore;
 }
 
 void NoteKey(const disp::Event &event) {

@@ -199,6 +199,7 @@ void HeadlessDisplay::focus_to(SurfaceId id, std::vector<Event> &out) {
   }
   active_ = id;
   if (Surface *next = find(id)) {
+    next->state.urgent = false;
     Event event;
     event.type = EventType::FocusIn;
     event.surface = id;
@@ -256,6 +257,24 @@ bool HeadlessDisplay::set_icon(SurfaceId id, int width, int height, const uint32
   surface->state.icon.assign(argb, argb + static_cast<size_t>(width) * height);
   surface->state.icon_width = width;
   surface->state.icon_height = height;
+  return true;
+}
+
+bool HeadlessDisplay::set_min_size(SurfaceId id, int width, int height) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Surface *surface = find(id);
+  if (!surface) return false;
+  surface->state.min_width = std::max(width, 0);
+  surface->state.min_height = std::max(height, 0);
+  return true;
+}
+
+bool HeadlessDisplay::set_urgent(SurfaceId id, bool urgent) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Surface *surface = find(id);
+  if (!surface) return false;
+  // The focused surface has the user's attention already.
+  surface->state.urgent = urgent && id != active_;
   return true;
 }
 
