@@ -89,12 +89,13 @@ void updateIcon(HWND hwnd, PPOSTEDDESKTOP d) {
 // else only brought to the top of the documents.
 void raise(HWND hwnd, HWND document) {
   HWND documentFrame = frameOf(document);
+  HWND desktopFrame = frameOf(hwnd);
   ULONG restore = LONGFROMMR(WinSendMsg(hwnd, UM_QUERYCONFIG, MPFROMSHORT(CI_RESTORE), MPVOID));
   if (LOUSHORT(restore) == 0) {
     WinSetWindowPos(documentFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    if (WinQueryActiveWindow(HWND_DESKTOP) != desktopFrame) WinFlashWindow(desktopFrame, TRUE);
     return;
   }
-  HWND desktopFrame = frameOf(hwnd);
   WinSetWindowPos(desktopFrame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ZORDER);
   RECTL rect = {};
   WinQueryWindowRect(hwnd, &rect);

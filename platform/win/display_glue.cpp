@@ -407,4 +407,11 @@ ULONG PlatTestQueryWindowSurface(HWND hwnd) {
   return top ? top->surface : 0;
 }
 
+BOOL PlatTestQueryWindowUrgent(HWND hwnd) {
+  plat::display::HeadlessDisplay *headless = plat::display::as_headless(plat::display::the());
+  plat::display::HeadlessDisplay::SurfaceState state;
+  ULONG surface = PlatTestQueryWindowSurface(hwnd);
+  return surface && headless && headless->surface_state(surface, state) && state.urgent ? TRUE : FALSE;
+}
+
 }  // extern "C"
