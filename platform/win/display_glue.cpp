@@ -35,6 +35,7 @@ struct State {
   bool connected = false;
   bool watching = false;
   std::deque<std::pair<uint32_t, uint32_t>> own_focus;  // surface, when asked
+  std::deque<std::pair<uint32_t, uint32_t>> raised;     // surface, when raised without activation
   disp::Cursor cursor = disp::Cursor::Arrow;
 };
 
@@ -168,6 +169,7 @@ void Disconnect() {
     if (!state.connected) return;
     state.connected = false;
     state.own_focus.clear();
+    state.raised.clear();
   }
   // Once this returns no event is being delivered nor will be.
   D().set_sink({});
@@ -242,6 +244,34 @@ bool OwnActivationPending() {
   uint32_t now = disp::monotonic_ms();
   while (!state.own_focus.empty() && now - state.own_focus.front().second > kOwnFocusMs) state.own_focus.pop_front();
   return !state.own_focus.empty();
+}
+
+void RaisedWithoutActivation(uint32_t surface) {
+  if (!surface) return;
+  State &state = TheState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.raised.emplace_back(surface, disp::monotonic_ms());
+  if (state.raised.size() > 64) state.raised.pop_front();
+}
+
+bool ConsumeRaiseFocusIn(uint32_t surface) {
+  State &state = TheState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  uint32_t now = disp::monotonic_ms();
+  while (!state.raised.empty() && now - state.raised.front().second > kOwnFocusMs) state.raised.pop_front();
+  auto found = std::find_if(state.raised.begin(), state.raised.end(),
+                            [surface](const auto &entry) { return entry.first == surface; });
+  if (found == state.raised.end()) return false;
+  state.raised.erase(found);
+  return true;
+}
+
+bool RaiseFocusPending() {
+  State &state = TheState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  uint32_t now = disp::monotonic_ms();
+  while (!state.raised.empty() && now - state.raised.front().second > kOwnFocusMs) state.raised.pop_front();
+  return !state.raised.empty();
 }
 
 void SetTitle(uint32_t surface, std::string_view cp437) {

@@ -73,5 +73,13 @@ bool PointerPosition(POINTL *point);
 bool ConsumeOwnFocusIn(uint32_t surface);
 // We are moving the keyboard ourselves, so a FocusOut is no news.
 bool OwnActivationPending();
+// The surface was raised without being activated: a FocusIn for it that
+// follows soon is a window manager's answer to the raise, not the user's
+// choice (ConsumeRaiseFocusIn: true, and forgotten).
+void RaisedWithoutActivation(uint32_t surface);
+bool ConsumeRaiseFocusIn(uint32_t surface);
+// Such a raise happened lately: the FocusOut that comes before the window
+// manager's FocusIn is no news either.
+bool RaiseFocusPending();
 
 }  // namespace plat::win::glue

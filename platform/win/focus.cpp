@@ -220,6 +220,13 @@ void DisplayFocusIn(HWND top) {
   ActivateWindowOf(top, false);
 }
 
+bool KeepActivation(HWND top) {
+  HWND active = ActiveWindow();
+  if (!active || active == top) return false;
+  glue::Activate(SurfaceOf(active));
+  return true;
+}
+
 void DisplayFocusOut(HWND top) {
   {
     std::lock_guard<std::mutex> lock(TreeMutex());

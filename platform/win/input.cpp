@@ -175,10 +175,14 @@ void Act(const disp::Event &event) {
   HWND top = static_cast<HWND>(event.user);
   switch (event.type) {
     case EventType::FocusIn:
-      if (!glue::ConsumeOwnFocusIn(event.surface)) DisplayFocusIn(top);
+      if (glue::ConsumeOwnFocusIn(event.surface)) return;
+      // A window manager that focuses what we only raised is overruled:
+      // the keyboard stays where the user has it.
+      if (glue::ConsumeRaiseFocusIn(event.surface) && KeepActivation(top)) return;
+      DisplayFocusIn(top);
       return;
     case EventType::FocusOut:
-      if (!glue::OwnActivationPending()) DisplayFocusOut(top);
+      if (!glue::OwnActivationPending() && !glue::RaiseFocusPending()) DisplayFocusOut(top);
       return;
     case EventType::Configure:
       // A window manager moved or sized the window: follow it.

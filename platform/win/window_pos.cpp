@@ -235,19 +235,31 @@ bool UpdateSurfaceState(const Changes &c) {
 }
 
 // The display follows a top-level window.
-void UpdateSurface(const std::shared_ptr<Window> &window, const Changes &c, HWND behind) {
+void UpdateSurface(const std::shared_ptr<Window> &window, const Changes &c, HWND behind, ULONG fl) {
   if (!c.top_level || !c.surface) return;
+  // Raising is not activating, whatever a window manager makes of it.
+  if (c.z_changed && behind != HWND_BOTTOM && !(fl & SWP_ACTIVATE)) glue::RaisedWithoutActivation(c.surface);
   const bool iconic = UpdateSurfaceState(c);
   if ((c.moved() || c.sized()) && !iconic)
     glue::SetGeometry(c.surface, c.new_place.x, c.new_place.y, c.new_place.cx, c.new_place.cy);
-  if (c.z_changed) {
+  const bool shown_now = !c.was_visible() && c.is_visible();
+  if (c.z_changed && !shown_now) {
     if (behind == HWND_BOTTOM) {
       glue::Lower(c.surface);
     } else {
       RestackAbove(window->hwnd);
     }
   }
-  if (c.was_visible() != c.is_visible()) glue::SetVisible(c.surface, c.is_visible());
+  if (c.was_visible() != c.is_visible()) {
+    glue::SetVisible(c.surface, c.is_visible());
+    // A window manager puts a window it starts managing on top of the
+    // others: the windows above it in our order go back above it.
+    if (shown_now && behind == HWND_BOTTOM && c.z_changed) {
+      glue::Lower(c.surface);
+    } else if (shown_now && (c.z_changed || glue::WindowManager())) {
+      RestackAbove(window->hwnd);
+    }
+  }
 }
 
 void Notify(const std::shared_ptr<Window> &window, const Changes &c, const SWP &applied) {
@@ -344,7 +356,7 @@ BOOL SetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULON
     if (window->life == Life::Destroying || !LookupWindow(hwnd)) return FALSE;
     changes = ApplyLocked(*window, swp, state_change && (swp.fl & state), state);
   }
-  UpdateSurface(window, changes, swp.hwndInsertBehind);
+  UpdateSurface(window, changes, swp.hwndInsertBehind, swp.fl);
   InvalidateChanges(window, changes);
   Notify(window, changes, swp);
   Activation(window, swp.fl);

@@ -273,8 +273,7 @@ bool HeadlessDisplay::set_urgent(SurfaceId id, bool urgent) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Surface *surface = find(id);
   if (!surface) return false;
-  // The focused surface has the user's attention already.
-  surface->state.urgent = urgent && id != active_;
+  surface->state.urgent = urgent;
   return true;
 }
 

@@ -192,8 +192,6 @@ bool X11Display::set_urgent(SurfaceId id, bool urgent) {
   std::lock_guard<std::mutex> lock(x.mutex);
   X11Surface *surface = x.find(id);
   if (!surface) return false;
-  // The window with the keyboard has the user's attention already.
-  if (urgent && x.focused == id) urgent = false;
   if (surface->urgent == urgent) return true;
   surface->urgent = urgent;
   x.set_urgency_hint(*surface);

@@ -9,7 +9,7 @@
 # title bar moves it; its own minimise button minimises it (by the window
 # manager, or to the program's own icon where it covers no other window)
 # and it comes back where it was; Exit asks in a dialog typed as one.
-# Second run (under a fake clock, a minute before a Message event is due):
+# Second run (with a Message event due at the coming minute):
 # the main window is where the first run left it; an event window has the
 # keyboard when the event fires: the posted document does not take it, the
 # typing goes on in the event window, and the posted desktop is marked
@@ -23,7 +23,7 @@ out=$build/e2e/$name
 source "$(dirname "$0")/../lib/x11_session.sh"
 
 # Under CI every tool must be there: a missing one fails the run.
-tools=(Xvfb xdotool xwininfo xprop xclip faketime)
+tools=(Xvfb xdotool xwininfo xprop xclip)
 [ "$wm" != none ] && tools+=("$wm")
 [ "$wm" = xfwm4 ] && tools+=(dbus-run-session)
 if [ "${CI:-}" = true ]; then
@@ -33,8 +33,6 @@ if [ "${CI:-}" = true ]; then
 fi
 need_tools "${tools[@]}"
 need_record_tools "$build"
-fake_clock=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n1 || true)
-[ -n "$fake_clock" ] || fail "libfaketime is not installed (scripts/deps.sh)"
 start_x_session
 screen_height=768
 
@@ -98,7 +96,8 @@ wait_end() {
   wait "$record_pid" || fail "the program ended with status $?"
 }
 
-# One Message event, due on a day the first run does not reach.
+# One Message event, due on a day the first run does not reach (the second
+# run moves it to the coming minute).
 events=$scratch/Events.dat
 "$eventsfile" message "$events" "2030 06 01 12 00" "Train" "Time to leave for the train" ||
   fail "could not write the events file"
@@ -204,11 +203,13 @@ wait_end
 grep -q '"SWP"' "$USER_INI" || fail "the window's place was not kept in the profile"
 
 # ---- Second run: the saved place; a posted document and the focus ---------
-# Six seconds before the event is due.  The fake clock (libfaketime, loaded
-# into the program itself so that it is the process signalled at the end)
-# moves the wall clock only: waits and timers keep the real monotonic one.
-PLAT_TRACE=1 LD_PRELOAD=$fake_clock FAKETIME='@2030-06-01 11:59:54' FAKETIME_DONT_FAKE_MONOTONIC=1 \
-  "$record" 2>"$out/second.trace" &
+# The event falls due at the next minute change that leaves the program
+# time to start and the event window to open (at most a minute's wait).
+due_epoch=$(( ($(date +%s) / 60 + 1) * 60 ))
+[ $(( due_epoch - $(date +%s) )) -ge 8 ] || due_epoch=$(( due_epoch + 60 ))
+"$eventsfile" message "$events" "$(date -d "@$due_epoch" +'%Y %m %d %H %M')" "Train" "Time to leave for the train" ||
+  fail "could not write the events file"
+PLAT_TRACE=1 "$record" 2>"$out/second.trace" &
 record_pid=$!
 pids+=($record_pid)
 main=$(timeout 30 xdotool search --sync --name '^Tarvo - Event Dispatcher$' | head -n1) || fail "no main window"
@@ -218,6 +219,10 @@ read -r x3 y3 w3 h3 <<<"$(geometry_of "$main")"
 [ "$x3,$y3,$w3,$h3" = "$x1,$y1,$w1,$h1" ] || fail "the second run came up at $x3,$y3 ${w3}x$h3, not $x1,$y1 ${w1}x$h1"
 desktop=$(xdotool search --name '^Tarvo - Posted Events$' | head -n1)
 
+# The pointer rests where no window will be: a window that comes up under
+# it would be a window entered, which some window managers count as a
+# wish for the focus.
+xdotool mousemove 1000 8
 xdotool key ctrl+n
 event=$(timeout 30 xdotool search --sync --name '^Tarvo - Event$' | head -n1) || fail "Ctrl+N opened no event window"
 until_matches "^$event\$" xdotool getwindowfocus || fail "the event window did not get the keyboard"
@@ -225,9 +230,10 @@ xdotool type --delay 40 "Milk"
 sleep 0.2
 shot event_typing "$event"
 # The document arrives at the minute (the desktop shows it on top).
-for _ in $(seq 1 150); do
-  xprop -id "$desktop" WM_HINTS _NET_WM_STATE 2>/dev/null | grep -q -i -e urgen -e DEMANDS_ATTENTION && break
-  sleep 0.1
+while [ "$(date +%s)" -le $(( due_epoch + 10 )) ]; do
+  kill -0 "$record_pid" 2>/dev/null || fail "record ended early"
+  xprop -id "$desktop" WM_HINTS 2>/dev/null | grep -q -i urgen && break
+  sleep 0.2
 done
 xprop -id "$desktop" WM_HINTS _NET_WM_STATE >"$out/desktop.props" 2>&1 || true
 grep -q -i urgen "$out/desktop.props" || fail "the posted-events desktop has no urgency hint (see $out/desktop.props)"

@@ -479,9 +479,6 @@ TEST_F(X11, UrgencyIsAHintAndAStateUntilTheFocusComes) {
   ASSERT_TRUE(eventually([&] { return urgent(); }));
   activate_and_wait(id);
   EXPECT_TRUE(eventually([&] { return !urgent() && !demanding(); })) << "the focus answers the call";
-  ASSERT_TRUE(display_->set_urgent(id, true));
-  XSync(probe_, False);
-  EXPECT_FALSE(urgent()) << "the window with the keyboard needs no attention";
 }
 
 TEST_F(X11, TheSmallestSizeIsInTheNormalHints) {
