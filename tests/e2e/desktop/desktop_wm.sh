@@ -22,15 +22,10 @@ name=desktop_$wm
 out=$build/e2e/$name
 source "$(dirname "$0")/../lib/x11_session.sh"
 
-# Under CI every tool must be there: a missing one fails the run.
+# Under CI a missing tool fails the run (need_tools).
 tools=(Xvfb xdotool xwininfo xprop xclip)
 [ "$wm" != none ] && tools+=("$wm")
 [ "$wm" = xfwm4 ] && tools+=(dbus-run-session)
-if [ "${CI:-}" = true ]; then
-  for tool in "${tools[@]}"; do
-    command -v "$tool" >/dev/null || { echo "$name: FAIL: $tool is not installed (scripts/deps.sh)"; exit 1; }
-  done
-fi
 need_tools "${tools[@]}"
 need_record_tools "$build"
 start_x_session
