@@ -237,7 +237,8 @@ class Display {
   // The smallest size the window manager may give the surface.
   virtual bool set_min_size(SurfaceId, int /*width*/, int /*height*/) { return false; }
   // Asks for the user's attention without taking the keyboard (urgency);
-  // cleared by false, and by the surface getting the keyboard focus.
+  // cleared by false (the layer does so when it activates the surface: a
+  // window manager's passing focus is no answer).
   virtual bool set_urgent(SurfaceId, bool) { return false; }
 
   // Takes the clipboard with this CP437 text; false if it is larger than

@@ -199,7 +199,6 @@ void HeadlessDisplay::focus_to(SurfaceId id, std::vector<Event> &out) {
   }
   active_ = id;
   if (Surface *next = find(id)) {
-    next->state.urgent = false;
     Event event;
     event.type = EventType::FocusIn;
     event.surface = id;

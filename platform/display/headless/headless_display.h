@@ -66,7 +66,7 @@ class HeadlessDisplay final : public Display {
     int presents = 0;   // present() calls that showed something
     Rect last_present;  // the clipped rectangle of the last one
     uint64_t user = 0;
-    bool urgent = false;  // asks for attention; cleared by the focus
+    bool urgent = false;  // asks for attention
     int min_width = 0, min_height = 0;
   };
   bool surface_state(SurfaceId id, SurfaceState &state) const;

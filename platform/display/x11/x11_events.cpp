@@ -138,7 +138,6 @@ void X11Display::Impl::handle_surface_event(XEvent &xe, SurfaceId id, uint64_t u
       if (xe.type == xlib::kFocusIn) {
         if (focused == id) return;
         focused = id;
-        focus_arrived(id);
         event.type = EventType::FocusIn;
       } else {
         if (focused != id) return;

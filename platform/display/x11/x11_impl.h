@@ -145,7 +145,6 @@ struct X11Display::Impl {
   void apply_pending_focus(SurfaceId id);
   void handle_client_message(XClientMessageEvent &message, SurfaceId id, uint64_t user);
   void handle_wm_state(SurfaceId id, uint64_t user);
-  void focus_arrived(SurfaceId id);
   void deliver(const Event &event) { owner->deliver(event); }
 };
 

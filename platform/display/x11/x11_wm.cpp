@@ -200,15 +200,6 @@ bool X11Display::set_urgent(SurfaceId id, bool urgent) {
   return true;
 }
 
-void X11Display::Impl::focus_arrived(SurfaceId id) {
-  std::lock_guard<std::mutex> lock(mutex);
-  X11Surface *surface = find(id);
-  if (!surface || !surface->urgent) return;
-  surface->urgent = false;
-  set_urgency_hint(*surface);
-  XFlush(dpy);
-}
-
 void X11Display::Impl::handle_client_message(XClientMessageEvent &message, SurfaceId id, uint64_t user) {
   if (message.message_type != atoms.wm_protocols || message.format != 32) return;
   const Atom protocol = static_cast<Atom>(message.data.l[0]);

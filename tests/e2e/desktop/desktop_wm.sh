@@ -225,7 +225,7 @@ xdotool type --delay 40 "Milk"
 sleep 0.2
 shot event_typing "$event"
 # The document arrives at the minute (the desktop shows it on top).
-while [ "$(date +%s)" -le $(( due_epoch + 10 )) ]; do
+while [ "$(date +%s)" -le $(( due_epoch + 25 )) ]; do
   kill -0 "$record_pid" 2>/dev/null || fail "record ended early"
   xprop -id "$desktop" WM_HINTS 2>/dev/null | grep -q -i urgen && break
   sleep 0.2

@@ -504,7 +504,7 @@ TEST_F(X11, TakeFocusGivesTheWindowTheKeyboard) {
   EXPECT_EQ(focus, display_->window_of(id));
 }
 
-TEST_F(X11, UrgencyIsAHintAndAStateUntilTheFocusComes) {
+TEST_F(X11, UrgencyIsAHintAndAStateUntilTakenBack) {
   SurfaceId id = open_shown({0, 0, 50, 50});
   SurfaceId other = open_shown({100, 0, 50, 50});
   activate_and_wait(other);
@@ -525,10 +525,12 @@ TEST_F(X11, UrgencyIsAHintAndAStateUntilTheFocusComes) {
   ASSERT_TRUE(display_->set_urgent(id, false));
   EXPECT_TRUE(eventually([&] { return !urgent() && !demanding(); }));
 
+  // The focus alone clears nothing: a window manager may pass it by.
   ASSERT_TRUE(display_->set_urgent(id, true));
   ASSERT_TRUE(eventually([&] { return urgent(); }));
   activate_and_wait(id);
-  EXPECT_TRUE(eventually([&] { return !urgent() && !demanding(); })) << "the focus answers the call";
+  XSync(probe_, False);
+  EXPECT_TRUE(urgent());
 }
 
 TEST_F(X11, TheSmallestSizeIsInTheNormalHints) {
