@@ -20,7 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "core/cp437.h"
+#include "core/datadir.h"
 #include "desk/notify_markup.h"
 #include "plat/desk.h"
 #include "plat/errors.h"
@@ -290,6 +293,19 @@ std::unique_ptr<Notifier> &the() {
 
 std::string utf8(PCSZ text) { return cp437::to_utf8(text ? text : ""); }
 
+// A bare icon name is the program's own icon when it lies beside the data
+// directory (installed or in the build tree, which an icon theme may not
+// know); else the service looks the name up in its theme.
+std::string icon_for(PCSZ icon) {
+  std::string name = icon ? icon : "";
+  if (name.empty() || name.find('/') != std::string::npos) return name;
+  std::string file = data_directory() + "/../icons/hicolor/48x48/apps/" + name + ".png";
+  struct stat st = {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return name;
+  char real[4096];
+  return ::realpath(file.c_str(), real) ? std::string(real) : file;
+}
+
 }  // namespace
 }  // namespace plat::notify
 
@@ -321,7 +337,7 @@ APIRET PlatNotifyShow(ULONG tag, const NOTIFYREQUEST *request, ULONG flags) {
   job.tag = tag;
   job.flags = flags;
   job.app = utf8(request->appName);
-  job.icon = request->icon ? request->icon : "";
+  job.icon = icon_for(request->icon);
   job.summary = utf8(request->summary);
   job.body = body_markup(request->body ? request->body : "");
   job.urgency = request->urgency > NOTIFY_URGENCY_CRITICAL ? NOTIFY_URGENCY_NORMAL : request->urgency;

@@ -25,6 +25,8 @@ struct TestEnvironment {
     setenv("USER_INI", (root + "/config/OS2.INI").c_str(), 1);
     setenv("SYSTEM_INI", (root + "/config/OS2SYS.INI").c_str(), 1);
     setenv("PLAT_TEST_ROOT", root.c_str(), 1);
+    // Never the user's session bus: a test that wants one starts its own.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root + "/no-session-bus").c_str(), 1);
   }
 
   ~TestEnvironment() {

@@ -73,7 +73,8 @@ PLAT_API void PlatChannelFreeReply(PVOID reply);
 
 typedef struct _NOTIFYREQUEST {
   PCSZ appName;  /* application name, code page 437 */
-  PCSZ icon;     /* icon name or absolute file name */
+  PCSZ icon;     /* icon name (the program's own 48x48 icon beside the data
+                  * directory when there is one) or an absolute file name */
   PCSZ summary;  /* one line, code page 437 */
   PCSZ body;     /* plain text, code page 437: escaped for the service's markup here */
   ULONG urgency; /* NOTIFY_URGENCY_... */
