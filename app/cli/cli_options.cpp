@@ -154,6 +154,7 @@ std::string usage() {
          "  PLAT_DATA_DIR         the directory of the message and help files\n"
          "  PLAT_TERMINAL         the terminal for text-mode sessions\n"
          "  PLAT_TRACE=1          print every message on standard error\n"
+         "  DBUS_SESSION_BUS_ADDRESS  the session bus for desktop notifications\n"
          "  HELP, DPATH, PATH     searched for the help file, message files, programs\n"
          "\n"
          "Profile: $XDG_CONFIG_HOME/os2/OS2.INI (default ~/.config/os2/OS2.INI), or the\n"
