@@ -80,6 +80,24 @@ wait_for_notification() {
 
 history_has() { dunstctl history | grep -q -- "$1"; }
 
+# ---- The command line before anything starts ----
+"$record" --help >"$out/help.out" 2>&1 || fail "record --help ended with $?"
+grep -q '^Usage: record' "$out/help.out" || fail "--help printed no usage"
+"$record" --version | grep -q 'version 3.1' || fail "--version printed no version"
+status=0
+"$record" --frobnicate >"$out/unknown.out" 2>"$out/unknown.err" || status=$?
+[ "$status" -eq 2 ] || fail "an unknown option ended with $status, not 2"
+grep -q '^Usage: record' "$out/unknown.err" || fail "an unknown option printed no usage on standard error"
+[ ! -s "$out/unknown.out" ] || fail "an unknown option printed on standard output"
+if xdotool search --name '^Tarvo' >/dev/null 2>&1; then fail "a window appeared for an unknown option"; fi
+# Without any display the line printed says what to do.
+env -u DISPLAY -u PLAT_DISPLAY "$record" >"$out/nodisplay.out" 2>"$out/nodisplay.err" &
+nodisplay=$!
+pids+=($nodisplay)
+wait_for "$out/nodisplay.err" "run it in your desktop session" || fail "no advice without a display: $(cat "$out/nodisplay.err")"
+kill -TERM "$nodisplay"
+wait "$nodisplay" 2>/dev/null || true
+
 # ---- A fired event reaches the desktop ----
 start_record_before 10:00 "$out/first.log"
 wait_for_notification || fail "no notification by the minute change"
