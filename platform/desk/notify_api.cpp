@@ -109,12 +109,17 @@ class Notifier {
   void Run() {
     for (;;) {
       std::deque<Job> jobs;
+      bool stopping;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_) break;
+        stopping = stopping_;
         jobs.swap(jobs_);
       }
       for (Job &job : jobs) Do(std::move(job));
+      if (stopping) {
+        CloseAll();
+        break;
+      }
       int r;
       while ((r = sd_bus_process(bus_, nullptr)) > 0) {
       }
@@ -177,6 +182,13 @@ class Notifier {
       return;
     }
     Send(job, shown);
+  }
+
+  // The program is going: nobody would hear its notifications' actions.
+  void CloseAll() {
+    for (auto &[tag, shown] : shown_)
+      if (shown.open) CloseNow(shown);
+    sd_bus_flush(bus_);
   }
 
   void CloseNow(Shown &shown) {

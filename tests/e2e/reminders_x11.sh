@@ -21,9 +21,6 @@ tools=(Xvfb xdotool dbus-daemon dunst dunstctl faketime)
 # The library itself, so that the process started is record's own (the
 # faketime command would stand between).
 libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketimeMT\.so' | head -n1 || true)
-if [ "${CI:-}" = true ]; then
-  for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh)"; done
-fi
 need_tools "${tools[@]}"
 if [ -z "$libfaketime" ]; then
   [ "${CI:-}" = true ] && fail "libfaketime is not installed (scripts/deps.sh)"

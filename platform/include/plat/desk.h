@@ -91,7 +91,8 @@ PLAT_API APIRET PlatNotifyStart(HWND hwnd, ULONG msg);
 PLAT_API APIRET PlatNotifyShow(ULONG tag, const NOTIFYREQUEST *request, ULONG flags);
 /* Closes the tag's notification when one is shown. */
 PLAT_API APIRET PlatNotifyClose(ULONG tag);
-/* Ends the connection; notifications shown stay with the service. */
+/* Closes the notifications still shown (their actions would reach nobody)
+ * and ends the connection. */
 PLAT_API void PlatNotifyStop(void);
 
 /* ----- Text for the terminal ---------------------------------------------- */

@@ -186,6 +186,22 @@ TEST_F(NotifyTest, ActionsOnOtherNotificationsOrUnknownKeysAreIgnored) {
   EXPECT_EQ(nextAction(500).second, 0xFFFFu);
 }
 
+TEST_F(NotifyTest, StoppingClosesTheNotificationsStillShown) {
+  startService();
+  ASSERT_EQ(PlatNotifyStart(window, kActionMsg), NO_ERROR);
+  NOTIFYREQUEST r = request("Tea", "hot");
+  ASSERT_EQ(PlatNotifyShow(1, &r, 0), NO_ERROR);
+  ASSERT_EQ(PlatNotifyShow(2, &r, 0), NO_ERROR);
+  auto calls = service->waitForNotify(2);
+  ASSERT_EQ(calls.size(), 2u);
+  ASSERT_EQ(PlatNotifyClose(2), NO_ERROR);
+  ASSERT_EQ(service->waitForClose(1).size(), 1u);
+  PlatNotifyStop();
+  // Only the one still shown is closed, once.
+  EXPECT_EQ(service->waitForClose(2), (std::vector<uint32_t>{calls[1].id, calls[0].id}));
+  EXPECT_EQ(service->waitForClose(3, 200).size(), 2u);
+}
+
 TEST_F(NotifyTest, BusWithoutAServiceIsQuiet) {
   ASSERT_EQ(PlatNotifyStart(window, kActionMsg), NO_ERROR);
   NOTIFYREQUEST r = request("Tea", "hot");
