@@ -30,6 +30,9 @@ fi
 need_record_tools "$build"
 start_x_session
 export TZ=UTC
+# A sanitizer build wants its runtime first among the preloaded libraries.
+sanitizer=$(ldd "$record" | awk '/libasan/ { print $3 }')
+preload="${sanitizer:+$sanitizer }$libfaketime"
 
 # The session bus and the notification daemon of this run.
 bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "dbus-daemon did not start"
@@ -52,7 +55,7 @@ start_record_before() {
   local minute=$1 log=$2
   # Only the wall clock moves: the waits of the message loop keep the
   # monotonic clock.
-  PLAT_TRACE=1 FAKETIME="@2030-01-01 $minute:50" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$libfaketime" \
+  PLAT_TRACE=1 FAKETIME="@2030-01-01 $minute:50" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$preload" \
     "$record" 2>"$log" &
   record_pid=$!
   pids+=($record_pid)
