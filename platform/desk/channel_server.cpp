@@ -3,6 +3,7 @@
 // replies the window sends back.
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +129,7 @@ void take(int fd, HWND hwnd, ULONG msg) {
 // Blocks in accept() until a copy calls or the channel is closed (which
 // shuts the socket down and makes accept() fail).
 void accept_loop(int listen_fd, HWND hwnd, ULONG msg) {
+  pthread_setname_np(pthread_self(), "plat-channel");
   for (;;) {
     int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0) {

@@ -4,6 +4,7 @@
 // the program asks for and posts the service's answers to the program's
 // window.  The program's calls only queue work and wake it.
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <systemd/sd-bus.h>
 #include <time.h>
@@ -80,7 +81,12 @@ class Notifier {
     return NO_ERROR;
   }
 
-  void Start() { thread_ = std::thread([this] { Run(); }); }
+  void Start() {
+    thread_ = std::thread([this] {
+      pthread_setname_np(pthread_self(), "plat-notify");
+      Run();
+    });
+  }
 
   void Stop() {
     {
