@@ -169,6 +169,43 @@ TEST_F(RemoteTest, MalformedRequestIsRefused) {
   EXPECT_TRUE(added().empty());
 }
 
+TEST_F(RemoteTest, ShowRestoresAndActivatesTheMainFrame) {
+  // A main client in a frame of its own, minimised and hidden behind
+  // another frame.
+  WinDestroyWindow(remote);
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_BORDER;
+  HWND client = NULLHANDLE;
+  HWND mainFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, msgtest::kRecordingClass, "Main", 0, 0, 0, &client);
+  ASSERT_NE(mainFrame, NULLHANDLE);
+  WinSetWindowPos(mainFrame, HWND_TOP, 10, 10, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+  WinSendMsg(mainFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  flags = FCF_TITLEBAR;
+  HWND otherClient = NULLHANDLE;
+  HWND other = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, msgtest::kRecordingClass, "Other", 0, 0, 0, &otherClient);
+  WinSetActiveWindow(HWND_DESKTOP, other);
+  pump();
+  SWP before = {};
+  WinQueryWindowPos(mainFrame, &before);
+  ASSERT_TRUE(before.fl & SWP_MINIMIZE);
+  ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP), other);
+  HCHANNEL channel = 0;
+  ASSERT_EQ(PlatChannelOpen(CLI_CHANNEL_NAME, 0, &channel), NO_ERROR);
+  remote = remoteCreate(client, channel);
+  ASSERT_NE(remote, NULLHANDLE);
+  Answer a = ask(cli::Request{CLI_VERB_SHOW, {}});
+  EXPECT_EQ(a.status, static_cast<ULONG>(CLI_STATUS_DONE));
+  SWP swp = {};
+  WinQueryWindowPos(mainFrame, &swp);
+  EXPECT_FALSE(swp.fl & SWP_MINIMIZE) << "restored";
+  EXPECT_EQ(swp.cx, 300);
+  EXPECT_TRUE(WinIsWindowVisible(mainFrame));
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), mainFrame);
+  WinDestroyWindow(remote);
+  remote = NULLHANDLE;
+  WinDestroyWindow(other);
+  WinDestroyWindow(mainFrame);
+}
+
 TEST_F(RemoteTest, ChannelGoesWithTheWindow) {
   WinDestroyWindow(remote);
   remote = NULLHANDLE;
