@@ -3,6 +3,7 @@
 // none while loading, replacing and closing it with the document, and the
 // Show and Snooze actions; the snooze copy, labels and body on their own.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -67,12 +68,25 @@ class ReminderTest : public PostedFixture {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
-  // Chooses the action on the newest notification and lets it come back.
-  void choose(const char *key) {
+  // Pumps until the condition holds (a loaded machine may take a while
+  // for the round trip through the bus); false when it never did.
+  bool pumpUntil(const std::function<bool()> &condition, int ms = 5000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      pump();
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  // Chooses a snooze on the newest notification and waits until the
+  // document of the event key has gone.
+  void choose(const char *key, ULONG eventKey) {
     auto calls = service->waitForNotify(1);
     ASSERT_FALSE(calls.empty());
     service->invokeAction(calls.back().id, key);
-    pumpFor(300);
+    pumpUntil([&] { return documentOf(eventKey) == NULLHANDLE && !added().empty(); });
+    pump();
   }
 
   std::unique_ptr<testsupport::SessionBus> bus;
@@ -145,7 +159,8 @@ TEST_F(ReminderTest, ShowRaisesTheDesktopWithTheDocumentActive) {
   HWND tea = WinQueryWindow(documentOf(5), QW_PARENT);
   ASSERT_NE(WinQueryWindow(desktop, QW_TOP), tea);
   service->invokeAction(service->notifyCalls()[0].id, "default");
-  pumpFor(300);
+  EXPECT_TRUE(pumpUntil([&] { return WinQueryWindow(desktop, QW_TOP) == tea; }));
+  pump();
   EXPECT_EQ(WinQueryWindow(desktop, QW_TOP), tea);
   HWND focus = WinQueryFocus(HWND_DESKTOP);
   EXPECT_TRUE(focus == tea || WinIsChild(focus, tea)) << "the focus is on " << focus;
@@ -179,7 +194,7 @@ TEST_P(ReminderSnooze, SchedulesAOneTimeCopyAndClearsTheDocument) {
   std::strcpy(fired->workingDir, "C:\\KITCHEN");
   WinSendMsg(desktop, UM_POSTEVENT, MPFROMP(fired), MPVOID);
   pump();
-  choose(c.action);
+  choose(c.action, 5);
   ASSERT_EQ(added().size(), 1u);
   PEVENT copy = added()[0];
   EXPECT_STREQ(copy->title, "Tea");
