@@ -149,6 +149,7 @@ std::string usage() {
          "  USER_INI, SYSTEM_INI  the user and system profile files\n"
          "  PLAT_DISPLAY          x11 or headless (default: X11 when DISPLAY opens)\n"
          "  PLAT_SCREEN           the headless screen's size, WxH\n"
+         "  PLAT_SCALE            the screen's scale (2, 1.5, 150%), instead of the desktop's\n"
          "  PLAT_DRIVES           more drive letters: D=/mnt/data;E=/media/usb\n"
          "  PLAT_RUNTIME_DIR      where named pipes, semaphores and the channel live\n"
          "  PLAT_DATA_DIR         the directory of the message and help files\n"

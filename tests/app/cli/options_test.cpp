@@ -94,7 +94,7 @@ TEST(Parse, TextsArriveInTheProgramsCodePage) {
 TEST(Usage, NamesTheCommandsTheEnvironmentAndTheProfile) {
   std::string text = cli::usage();
   for (const char *part : {"--list", "--json", "--add", "--show", "--help", "--version", "USER_INI", "SYSTEM_INI",
-                           "PLAT_DISPLAY", "PLAT_RUNTIME_DIR", "PLAT_DATA_DIR", "PLAT_DRIVES", "PLAT_TERMINAL",
+                           "PLAT_DISPLAY", "PLAT_SCREEN", "PLAT_SCALE", "PLAT_RUNTIME_DIR", "PLAT_DATA_DIR", "PLAT_DRIVES", "PLAT_TERMINAL",
                            "PLAT_TRACE", "DBUS_SESSION_BUS_ADDRESS", "OS2.INI"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   EXPECT_NE(cli::version().find("3.1"), std::string::npos);
