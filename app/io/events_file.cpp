@@ -106,10 +106,12 @@ ULONG readString(HFILE file, PSZ buffer, ULONG length) {
 // Steps common to all versions once the record and the lengths are in:
 // the four buffers, then the message in a buffer of its own.
 ULONG readStrings(HFILE file, PEVENT event, const StoredLengths &l) {
-  PSZ buffers[kWorkingDir + 1] = {event->title, event->program, event->parameters,
-                                  event->workingDir};
+  static const ULONG kHeld[kWorkingDir + 1] = {EVS_TITLE, EVS_PROGRAM, EVS_PARAMETERS, EVS_WORKINGDIR};
   for (int i = kTitle; i <= kWorkingDir; ++i) {
-    ULONG rc = readString(file, buffers[i], l.length[i]);
+    // A record held at the length of its texts grows to the stored one.
+    PSZ buffer = eventStringRoom(event, kHeld[i], l.length[i]);
+    if (!buffer) return ERROR_NOT_ENOUGH_MEMORY;
+    ULONG rc = readString(file, buffer, l.length[i]);
     if (rc != 0) return rc;
   }
 

@@ -27,10 +27,9 @@ void post(HWND to, ULONG msg, MPARAM mp1, MPARAM mp2) { ioPostMsgSafe(to, msg, m
 
 void postFinished(HWND main) { post(main, UM_TASKSTATUS, MPFROMSHORT(kLoadingFinished), 0); }
 
-// Reads every entry; true when the whole file was read.
-bool readEntries(HWND main, HFILE file, ULONG version) {
+bool readEntriesLike(HWND main, HFILE file, ULONG version, const EVENT *blank) {
   for (;;) {
-    PEVENT event = eventCreate();
+    PEVENT event = eventClone(blank);
     if (!event) {
       ioPostError(main, UM_FATALERROR, ERRORMP1_NOMEMORY, main);
       return false;
@@ -50,6 +49,18 @@ bool readEntries(HWND main, HFILE file, ULONG version) {
     }
     if (ULONG pause = ioReaderPacing()) DosSleep(pause);
   }
+}
+
+// Reads every entry into a copy of one new record, so that each starts as
+// a new record does, without asking the system for the path length and
+// the time again, and holds its strings at their stored length.  True
+// when the whole file was read.
+bool readEntries(HWND main, HFILE file, ULONG version) {
+  PEVENT blank = eventCreate();
+  bool whole = blank && readEntriesLike(main, file, version, blank);
+  if (!blank) ioPostError(main, UM_FATALERROR, ERRORMP1_NOMEMORY, main);
+  eventFree(blank);
+  return whole;
 }
 
 void readerThread(void *arg) {

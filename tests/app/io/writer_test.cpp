@@ -319,7 +319,7 @@ TEST_F(Writer, ADuplicateThatCannotBeMadeIsReportedOnceAndDropsTheRewrite) {
   list.addMany(5, 10);
   static int allocations;
   allocations = 0;
-  // A duplicate takes seven allocations: the second one fails.
+  // A duplicate takes six allocations: one of the third record's fails.
   coreAlloc = [](size_t cb) -> void * { return ++allocations == 13 ? nullptr : std::malloc(cb); };
   EXPECT_EQ(writerHandOver(bag, list.head), 0u);
   coreResetServices();
