@@ -33,10 +33,6 @@ bool delayedWriting(HWND hwnd) {
   return LOUSHORT(LONGFROMMR(WinSendMsg(hwnd, UM_QUERYCONFIG, MPFROMSHORT(CI_DELAYWRITE), MPVOID))) != 0;
 }
 
-void saveSoonUnlessDelayed(HWND hwnd) {
-  if (!delayedWriting(hwnd)) corePostToSelf(hwnd, UM_SAVEEVENTS);
-}
-
 // Key 0 means "no key yet", so it is never handed out.
 ULONG nextKey(BagData *data) {
   if (data->highKey == 0) data->highKey = 1;
@@ -93,7 +89,7 @@ MRESULT create(HWND hwnd) {
     corePostFatal(hwnd, ERRORMP1_NOMEMORY);
     return MRFROMLONG(FALSE);
   }
-  *d = BagData{nullptr, readHighKey(), 1, BAG_BUSY | BAG_LOADING};
+  *d = BagData{nullptr, readHighKey(), 1, BAG_BUSY | BAG_LOADING, false, false};
   WinSetWindowPtr(hwnd, QWL_USER, d);
   corePostToSelf(hwnd, UM_INITIALIZE);
   return MRFROMLONG(FALSE);
@@ -121,7 +117,7 @@ void destroy(HWND hwnd, BagData *d) {
 void clearPosted(HWND hwnd, BagData *d, ULONG key) {
   d->status |= BAG_DIRTY;
   eventClearPosted(key, d->head);
-  saveSoonUnlessDelayed(hwnd);
+  saveSoonUnlessDelayed(hwnd, d);
 }
 
 void quarter(HWND hwnd, BagData *d, ULONG which) {
@@ -222,15 +218,23 @@ void addEvent(HWND hwnd, BagData *d, PEVENT record) {
   }
   eventInsertInOrder(record, d->head);
   corePostToSelf(hwnd, UM_EVENTSCHANGED);
-  saveSoonUnlessDelayed(hwnd);
+  saveSoonUnlessDelayed(hwnd, d);
 }
 
 PEVENT deleteEvent(HWND hwnd, BagData *d, ULONG key, bool wantCopy) {
   d->status |= BAG_DIRTY;
-  saveSoonUnlessDelayed(hwnd);
+  saveSoonUnlessDelayed(hwnd, d);
   PEVENT last = eventMarkDeleted(key, d->head);
   corePostToSelf(hwnd, UM_EVENTSCHANGED);
   return wantCopy && last ? eventDuplicate(hwnd, last) : nullptr;
+}
+
+void saveSoonUnlessDelayed(HWND hwnd, BagData *d) {
+  if (d->holdSaves) {
+    d->saveHeld = true;
+    return;
+  }
+  if (!delayedWriting(hwnd)) corePostToSelf(hwnd, UM_SAVEEVENTS);
 }
 
 ULONG save(HWND hwnd, BagData *d) {

@@ -8,6 +8,10 @@ struct BagData {
   ULONG highKey;   // the key the next new event gets
   ULONG busyCount; // nesting of busy sections
   ULONG status;    // BAG_...
+  // While the due check walks the list the saves its changes ask for are
+  // held, and one is asked for when the walk is over.
+  bool holdSaves;
+  bool saveHeld;
 };
 
 namespace bag {
@@ -19,6 +23,8 @@ void addEvent(HWND hwnd, BagData *data, PEVENT record);
 // UM_DELETEEVENT: marks every record with the key deleted; with a copy
 // asked for and a record found, a duplicate of the last one (the caller's).
 PEVENT deleteEvent(HWND hwnd, BagData *data, ULONG key, bool wantCopy);
+// Asks for a save (posted) unless writing is delayed or saves are held.
+void saveSoonUnlessDelayed(HWND hwnd, BagData *data);
 // UM_SAVEEVENTS: 1 when the list went to the writer.
 ULONG save(HWND hwnd, BagData *data);
 void setBusy(BagData *data, bool enter);
