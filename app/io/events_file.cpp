@@ -93,19 +93,19 @@ bool lengthsInRange(const StoredLengths &l, ULONG cbPath, bool lowerLimit) {
 // Reads a stored string of `length` bytes (its zero included) into a buffer
 // that holds at least that many, and terminates it there.  A length of 0
 // (only version 23 has them) is an empty string.
-ULONG readString(HFILE file, PSZ buffer, ULONG length) {
+ULONG readString(EVENTSSOURCE *file, PSZ buffer, ULONG length) {
   if (length == 0) {
     buffer[0] = '\0';
     return 0;
   }
-  ULONG rc = IOREADBUFFER(file, buffer, length);
+  ULONG rc = eventsSourceRead(file, buffer, length);
   buffer[rc == 0 ? length - 1 : 0] = '\0';
   return rc;
 }
 
 // Steps common to all versions once the record and the lengths are in:
 // the four buffers, then the message in a buffer of its own.
-ULONG readStrings(HFILE file, PEVENT event, const StoredLengths &l) {
+ULONG readStrings(EVENTSSOURCE *file, PEVENT event, const StoredLengths &l) {
   static const ULONG kHeld[kWorkingDir + 1] = {EVS_TITLE, EVS_PROGRAM, EVS_PARAMETERS, EVS_WORKINGDIR};
   for (int i = kTitle; i <= kWorkingDir; ++i) {
     // A record held at the length of its texts grows to the stored one.
@@ -122,17 +122,17 @@ ULONG readStrings(HFILE file, PEVENT event, const StoredLengths &l) {
   return readString(file, message, l.length[kMessage]);
 }
 
-ULONG readLengths32(HFILE file, StoredLengths *l) {
+ULONG readLengths32(EVENTSSOURCE *file, StoredLengths *l) {
   BYTE raw[EVENTS_LENGTHS_301];
-  ULONG rc = IOREADBUFFER(file, raw, sizeof raw);
+  ULONG rc = eventsSourceRead(file, raw, sizeof raw);
   if (rc != 0) return rc;
   for (int i = 0; i < kStrings; ++i) l->length[i] = getU32(raw + 4 * i);
   return 0;
 }
 
-ULONG readLengths16(HFILE file, StoredLengths *l) {
+ULONG readLengths16(EVENTSSOURCE *file, StoredLengths *l) {
   BYTE raw[EVENTS_LENGTHS_OLD];
-  ULONG rc = IOREADBUFFER(file, raw, sizeof raw);
+  ULONG rc = eventsSourceRead(file, raw, sizeof raw);
   if (rc != 0) return rc;
   for (int i = 0; i < kStrings; ++i) l->length[i] = getU16(raw + 2 * i);
   return 0;
@@ -153,9 +153,9 @@ ULONG checkAndFinish(PEVENT event) {
   return 0;
 }
 
-ULONG read301(HFILE file, PEVENT event) {
+ULONG read301(EVENTSSOURCE *file, PEVENT event) {
   BYTE fixed[EVENT_FIXED_SIZE];
-  ULONG rc = IOREADBUFFER(file, fixed, sizeof fixed);
+  ULONG rc = eventsSourceRead(file, fixed, sizeof fixed);
   if (rc != 0) return rc;
   std::memcpy(event, fixed, EVENT_FIXED_SIZE);
   StoredLengths l;
@@ -193,9 +193,9 @@ void convert30(const BYTE *r, PEVENT event) {
   event->checksum = getU32(r + 114);
 }
 
-ULONG read30(HFILE file, PEVENT event) {
+ULONG read30(EVENTSSOURCE *file, PEVENT event) {
   BYTE record[EVENTS_RECORD_30];
-  ULONG rc = IOREADBUFFER(file, record, sizeof record);
+  ULONG rc = eventsSourceRead(file, record, sizeof record);
   if (rc != 0) return rc;
   convert30(record, event);
   StoredLengths l;
@@ -236,9 +236,9 @@ void convert23(const BYTE *r, PEVENT event) {
   event->style.lcid = STYLE_UNSET;
 }
 
-ULONG read23(HFILE file, PEVENT event) {
+ULONG read23(EVENTSSOURCE *file, PEVENT event) {
   BYTE record[EVENTS_RECORD_23];
-  ULONG rc = IOREADBUFFER(file, record, sizeof record);
+  ULONG rc = eventsSourceRead(file, record, sizeof record);
   if (rc != 0) return rc;
   convert23(record, event);
   StoredLengths l;
@@ -308,12 +308,24 @@ ULONG eventsFileRecognise(const BYTE header[EVENTS_HEADER_SIZE]) {
 }
 
 ULONG eventsFileReadVersion(HFILE file) {
-  BYTE header[EVENTS_HEADER_SIZE];
-  if (IOREADBUFFER(file, header, sizeof header) != 0) return EVENTS_VERSION_NONE;
-  return eventsFileRecognise(header);
+  EVENTSSOURCE direct;
+  eventsSourceDirect(&direct, file);
+  return eventsSourceReadVersion(&direct);
 }
 
 ULONG eventsFileReadEntry(HFILE file, PEVENT event, ULONG version) {
+  EVENTSSOURCE direct;
+  eventsSourceDirect(&direct, file);
+  return eventsSourceReadEntry(&direct, event, version);
+}
+
+ULONG eventsSourceReadVersion(EVENTSSOURCE *file) {
+  BYTE header[EVENTS_HEADER_SIZE];
+  if (eventsSourceRead(file, header, sizeof header) != 0) return EVENTS_VERSION_NONE;
+  return eventsFileRecognise(header);
+}
+
+ULONG eventsSourceReadEntry(EVENTSSOURCE *file, PEVENT event, ULONG version) {
   if (!event) return ERROR_NOT_ENOUGH_MEMORY;
   ULONG rc = ERROR_INVALID_DATA;
   if (version == EVENTS_VERSION_301)

@@ -9,6 +9,7 @@
 // lengths and no checksum.  All numbers are little-endian.
 #pragma once
 
+#include "io/events_source.h"
 #include "os2plat.h"
 #include "tarvo/event.h"
 
@@ -68,6 +69,11 @@ ULONG eventsFileReadVersion(HFILE file);
 // part, lengths out of range, checksum wrong), 8 when memory runs out, or
 // the system's read error: the record has been freed.
 ULONG eventsFileReadEntry(HFILE file, PEVENT event, ULONG version);
+
+// The same two reads through a source (io/events_source.h); a buffered
+// source reads the file in large pieces.
+ULONG eventsSourceReadVersion(EVENTSSOURCE *source);
+ULONG eventsSourceReadEntry(EVENTSSOURCE *source, PEVENT event, ULONG version);
 
 // The 32-bit sum of the fixed part (with its checksum field counted as 0)
 // and of the five strings' bytes up to their zeros.

@@ -207,6 +207,36 @@ inline std::vector<PEVENT> readAll(const std::string &path, ULONG *version, ULON
   return records;
 }
 
+// The same reading as the reader thread does it: through the buffered
+// source, into copies of one new record that hold their strings at their
+// length.
+inline std::vector<PEVENT> readAllBuffered(const std::string &path, ULONG *version, ULONG *result) {
+  std::vector<PEVENT> records;
+  *version = EVENTS_VERSION_NONE;
+  *result = 0;
+  HFILE file = openForReading(path);
+  if (!file) return records;
+  EVENTSSOURCE source;
+  eventsSourceOpen(&source, file);
+  *version = eventsSourceReadVersion(&source);
+  PEVENT blank = eventCreate();
+  if (*version != EVENTS_VERSION_NONE) {
+    for (;;) {
+      PEVENT e = eventClone(blank);
+      ULONG rc = eventsSourceReadEntry(&source, e, *version);  // frees e unless 0
+      if (rc != 0) {
+        *result = rc;
+        break;
+      }
+      records.push_back(e);
+    }
+  }
+  eventFree(blank);
+  eventsSourceClose(&source);
+  DosClose(file);
+  return records;
+}
+
 inline void freeAll(std::vector<PEVENT> &records) {
   for (PEVENT e : records) eventFree(e);
   records.clear();
