@@ -206,18 +206,25 @@ HFILE openForReading(const std::string &name) {
   return file;
 }
 
+// As the reader thread reads: through its buffer, into copies of one new
+// record.
 void BM_ReadEntries(benchmark::State &state) {
   std::string name = readFileName();
   for (auto _ : state) {
     HFILE file = openForReading(name);
-    ULONG version = eventsFileReadVersion(file);
+    EVENTSSOURCE source;
+    eventsSourceOpen(&source, file);
+    ULONG version = eventsSourceReadVersion(&source);
+    PEVENT blank = eventCreate();
     int count = 0;
     for (;;) {
-      PEVENT e = eventCreate();
-      if (eventsFileReadEntry(file, e, version) != 0) break;
+      PEVENT e = eventClone(blank);
+      if (eventsSourceReadEntry(&source, e, version) != 0) break;
       eventFree(e);
       ++count;
     }
+    eventFree(blank);
+    eventsSourceClose(&source);
     DosClose(file);
     if (count != 10000) state.SkipWithError("not every entry read");
   }

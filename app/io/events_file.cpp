@@ -5,6 +5,7 @@
 #include "io/events_file.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,9 +46,18 @@ EntryStrings stringsOf(const EVENT *event) {
   return s;
 }
 
+// Eight bytes at a time: the byte pairs are added as 16-bit lanes, which
+// cannot overflow for one word, and the lanes are folded by a multiply.
 ULONG sumBytes(ULONG sum, const void *data, ULONG length) {
   const unsigned char *bytes = static_cast<const unsigned char *>(data);
-  for (ULONG i = 0; i < length; ++i) sum += bytes[i];
+  ULONG i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    uint64_t pairs = (word & 0x00FF00FF00FF00FFull) + ((word >> 8) & 0x00FF00FF00FF00FFull);
+    sum += static_cast<ULONG>((pairs * 0x0001000100010001ull) >> 48);
+  }
+  for (; i < length; ++i) sum += bytes[i];
   return sum;
 }
 
