@@ -89,7 +89,7 @@ MRESULT create(HWND hwnd) {
     corePostFatal(hwnd, ERRORMP1_NOMEMORY);
     return MRFROMLONG(FALSE);
   }
-  *d = BagData{nullptr, readHighKey(), 1, BAG_BUSY | BAG_LOADING, false, false};
+  *d = BagData{nullptr, readHighKey(), 1, BAG_BUSY | BAG_LOADING, false, false, nullptr};
   WinSetWindowPtr(hwnd, QWL_USER, d);
   corePostToSelf(hwnd, UM_INITIALIZE);
   return MRFROMLONG(FALSE);
@@ -102,6 +102,7 @@ void initialize(HWND hwnd, BagData *d) {
     corePostFatal(hwnd, ERRORMP1_NOMEMORY);
     return;
   }
+  d->index = indexCreate();
   corePostToSelf(hwnd, UM_ADDCLOCKCLIENT, MPFROMHWND(hwnd), MPFROMSHORT(CLK_MINUTE));
   corePostToSelf(hwnd, UM_ADDCLOCKCLIENT, MPFROMHWND(hwnd), MPFROMSHORT(CLK_QUARTER));
 }
@@ -110,6 +111,7 @@ void destroy(HWND hwnd, BagData *d) {
   if (!d) return;
   writeHighKey(d);
   freeList(d->head);
+  indexFree(d->index);
   std::free(d);
   WinSetWindowPtr(hwnd, QWL_USER, nullptr);
 }
@@ -126,6 +128,7 @@ void quarter(HWND hwnd, BagData *d, ULONG which) {
     if (d->status & BAG_DIRTY) corePostToSelf(hwnd, UM_SAVEEVENTS);
   } else if (which == 3 && !(d->status & BAG_BUSY)) {
     eventPurge(d->head);
+    indexRebuild(d->index, d->head);
   }
 }
 
@@ -214,9 +217,11 @@ void addEvent(HWND hwnd, BagData *d, PEVENT record) {
     record->key = nextKey(d);
   } else {
     tellDesktop(hwnd, record);
-    supersede(d->head, record);
+    // A key no record carries supersedes nothing: loading a file of
+    // thousands of events looks at the list for none of them.
+    if (indexHasKey(d->index, record->key)) supersede(d->head, record);
   }
-  eventInsertInOrder(record, d->head);
+  indexInsert(d->index, d->head, record);
   corePostToSelf(hwnd, UM_EVENTSCHANGED);
   saveSoonUnlessDelayed(hwnd, d);
 }
@@ -230,6 +235,8 @@ PEVENT deleteEvent(HWND hwnd, BagData *d, ULONG key, bool wantCopy) {
 }
 
 void saveSoonUnlessDelayed(HWND hwnd, BagData *d) {
+  // A save asked for while loading would do nothing.
+  if (d->status & BAG_LOADING) return;
   if (d->holdSaves) {
     d->saveHeld = true;
     return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/events_bag.h"
+#include "core/events_bag_index.h"
 
 struct BagData {
   PEVENT head;     // dummy head of the event list; null until UM_INITIALIZE
@@ -12,6 +13,7 @@ struct BagData {
   // held, and one is asked for when the walk is over.
   bool holdSaves;
   bool saveHeld;
+  BagIndex *index; // null when it could not be made: the list is walked
 };
 
 namespace bag {
