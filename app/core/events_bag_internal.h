@@ -14,6 +14,8 @@ struct BagData {
   bool holdSaves;
   bool saveHeld;
   BagIndex *index; // null when it could not be made: the list is walked
+  // The list changed while loading; told once when loading has finished.
+  bool changedWhileLoading;
 };
 
 namespace bag {

@@ -101,3 +101,38 @@ TEST_F(EventsBagIndex, APurgedLastRecordAndItsKeyAreForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a file loads the bag keeps the queue free: the change is told once
+// when loading has finished, nothing is saved, and the desktop hears only
+// of what it shows or may show.
+TEST_F(EventsBagIndex, LoadingTellsOfTheChangeOnceAndTheDesktopOnlyWhatItShows) {
+  setTime(at(2001, 5, 6, 9, 0));
+  makeBag();
+  log.Clear();
+  PEVENT posted = event(2, IDS_TYPE_MESSAGE, IDS_FREQ_DAYS, at(2001, 5, 8, 9, 0), 1, "shown");
+  posted->flags |= EVF_POSTED;
+  for (PEVENT e : {event(1, IDS_TYPE_MESSAGE, IDS_FREQ_DAYS, at(2001, 5, 9, 9, 0), 1, "a"), posted,
+                   event(3, IDS_TYPE_MESSAGE, IDS_FREQ_DAYS, at(2001, 5, 7, 9, 0), 1, "c"),
+                   // A second record of key 3: its document may be shown.
+                   event(3, IDS_TYPE_MESSAGE, IDS_FREQ_DAYS, at(2001, 5, 7, 9, 0), 1, "c again")})
+    WinPostMsg(bag, UM_ADDEVENT, MPFROMP(e), MPVOID);
+  pump();
+  EXPECT_EQ(pending(), 3u);
+  EXPECT_TRUE(takeOf(owner, UM_EVENTSCHANGED).empty());
+  ASSERT_EQ(takenOf(UM_POSTEVENT).size(), 1u);
+  EXPECT_EQ(takenOf(UM_POSTEVENT)[0].message, "shown");
+  ASSERT_EQ(takenOf(UM_REFRESHPOSTED).size(), 1u);
+  EXPECT_EQ(takenOf(UM_REFRESHPOSTED)[0].message, "c again");
+  EXPECT_TRUE(bagtest::writer().handOvers.empty());
+
+  finishLoading();
+  EXPECT_EQ(takeOf(owner, UM_EVENTSCHANGED).size(), 1u);
+  // Running, every change is told again.
+  add(event(0, IDS_TYPE_MESSAGE, IDS_FREQ_DAYS, at(2001, 5, 10, 9, 0), 1, "new"));
+  pump();
+  EXPECT_EQ(takeOf(owner, UM_EVENTSCHANGED).size(), 1u);
+}
+
+}  // namespace
