@@ -4,6 +4,7 @@
 // replaced whole.  A new record holds them at full size, so that whoever
 // fills one in place finds the room the record promises; copies hold them
 // at the length of their text, which is what a long list of events costs.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +28,18 @@ PSZ *stringOf(PEVENT event, ULONG which) {
 PCSZ textOf(const EVENT *event, ULONG which) {
   PCSZ text = *stringOf(const_cast<PEVENT>(event), which);
   return text ? text : "";
+}
+
+// A copy keeps its four strings in the record's own allocation, right
+// behind it; a string that grows moves out into one of its own.
+bool isInline(const EVENT *event, PCSZ text) {
+  auto at = reinterpret_cast<uintptr_t>(text);
+  auto from = reinterpret_cast<uintptr_t>(event + 1);
+  return at >= from && at < from + event->cbInline;
+}
+
+void freeString(const EVENT *event, PSZ text) {
+  if (!isInline(event, text)) std::free(text);
 }
 
 PSZ allocString(size_t cb) {
@@ -119,7 +132,7 @@ PSZ eventStringRoom(PEVENT event, ULONG which, ULONG cb) {
   PSZ grown = static_cast<PSZ>(coreAlloc(cb));
   if (!grown) return nullptr;
   copyBounded(grown, cb, *string);
-  std::free(*string);
+  freeString(event, *string);
   *string = grown;
   event->cbHeld[which] = cb;
   return grown;
@@ -146,21 +159,25 @@ PEVENT eventCopyInto(PEVENT dest, PEVENT src) {
 
 PEVENT eventClone(const EVENT *src) {
   if (!src) return nullptr;
-  PEVENT copy = static_cast<PEVENT>(coreAlloc(sizeof(EVENT)));
+  // One allocation for the record and its four strings: a list of
+  // thousands of copies costs the allocator a fraction of the calls.
+  EVENT limits{};
+  limits.cbPath = src->cbPath ? src->cbPath : 1;
+  ULONG sizes[kStrings];
+  size_t cbStrings = 0;
+  for (ULONG i = 0; i < kStrings; ++i) cbStrings += sizes[i] = boundedSize(&limits, i, textOf(src, i));
+  PEVENT copy = static_cast<PEVENT>(coreAlloc(sizeof(EVENT) + cbStrings));
   if (!copy) return nullptr;
   std::memcpy(copy, src, EVENT_FIXED_SIZE);
   std::memset(reinterpret_cast<char *>(copy) + EVENT_FIXED_SIZE, 0, sizeof(EVENT) - EVENT_FIXED_SIZE);
-  copy->cbPath = src->cbPath ? src->cbPath : 1;
+  copy->cbPath = limits.cbPath;
+  copy->cbInline = static_cast<ULONG>(cbStrings);
+  PSZ place = reinterpret_cast<PSZ>(copy + 1);
   for (ULONG i = 0; i < kStrings; ++i) {
-    PCSZ text = textOf(src, i);
-    ULONG cb = boundedSize(copy, i, text);
-    PSZ *string = stringOf(copy, i);
-    if (!(*string = static_cast<PSZ>(coreAlloc(cb)))) {
-      eventFree(copy);
-      return nullptr;
-    }
-    copyBounded(*string, cb, text);
-    copy->cbHeld[i] = cb;
+    copyBounded(place, sizes[i], textOf(src, i));
+    *stringOf(copy, i) = place;
+    copy->cbHeld[i] = sizes[i];
+    place += sizes[i];
   }
   // As when copying into a record: a message that cannot be copied leaves
   // none, which reads as "".
@@ -176,10 +193,10 @@ PEVENT eventDuplicate(HWND hwnd, PEVENT src) {
 
 void eventFree(PEVENT event) {
   if (!event) return;
-  std::free(event->title);
-  std::free(event->program);
-  std::free(event->parameters);
-  std::free(event->workingDir);
+  freeString(event, event->title);
+  freeString(event, event->program);
+  freeString(event, event->parameters);
+  freeString(event, event->workingDir);
   std::free(event->message);
   std::free(event);
 }

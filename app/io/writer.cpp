@@ -44,11 +44,23 @@ struct WriterState {
   HTIMER htimer = NULLHANDLE;
   HPIPE pipe = NULLHANDLE;
   bool open = false;  // a rewrite is in progress
+  // The copies already encoded, linked through their next fields.  They
+  // are freed when the rewrite ends rather than one by one while the
+  // hand-over is still making copies on the main thread: both would take
+  // the same allocator's lock in turns, for every record.
+  PEVENT encoded = nullptr;
   Gathered gathered;
 };
 
 void reportError(WriterState &w, ULONG code) {
   ioPostError(w.report, UM_ERROR, ERRORMP1(MSG_SRC_SYSTEM, code), w.report);
+}
+
+void freeEncoded(WriterState &w) {
+  while (PEVENT event = w.encoded) {
+    w.encoded = event->next;
+    eventFree(event);
+  }
 }
 
 void releaseGathered(Gathered &g, bool keep) {
@@ -67,6 +79,7 @@ void endRewrite(WriterState &w, bool failed) {
   releaseGathered(w.gathered, !failed);
   writerNoteRewrite(failed);
   if (w.write) DosPostEventSem(w.write);
+  freeEncoded(w);
 }
 
 // Room for one more entry of the largest size; false when memory runs out.
@@ -138,7 +151,12 @@ void onRecord(WriterState &w, ULONG ticket) {
       endRewrite(w, true);
     }
   }
-  eventFree(event);
+  if (w.open) {
+    event->next = w.encoded;
+    w.encoded = event;
+  } else {
+    eventFree(event);
+  }
 }
 
 // Writes the gathered rewrite as the new events file.  The first error is

@@ -71,6 +71,7 @@ typedef struct _EVENT {
   PSZ message;         /* heap string of any length, replaced whole; null reads as "" */
   ULONG cbPath;        /* limit of program and workingDir: the system's maximum path length */
   ULONG cbHeld[4];     /* bytes allocated for title, program, parameters, workingDir */
+  ULONG cbInline;      /* bytes behind the record, in its own allocation, where a copy keeps them */
 } EVENT, *PEVENT;
 
 /* The four strings held in place, as eventSetString and eventStringRoom

@@ -366,8 +366,9 @@ TEST_F(Writer, ADuplicateThatCannotBeMadeIsReportedOnceAndDropsTheRewrite) {
   list.addMany(5, 10);
   static int allocations;
   allocations = 0;
-  // A duplicate takes six allocations: one of the third record's fails.
-  coreAlloc = [](size_t cb) -> void * { return ++allocations == 13 ? nullptr : std::malloc(cb); };
+  // A duplicate takes two allocations (the record with its strings, the
+  // message): the third record's first one fails.
+  coreAlloc = [](size_t cb) -> void * { return ++allocations == 5 ? nullptr : std::malloc(cb); };
   EXPECT_EQ(writerHandOver(bag, list.head), 0u);
   coreResetServices();
   ASSERT_EQ(waitForRewrite(), 0u);
