@@ -47,9 +47,6 @@ bool CanFocus(HWND item);
 // that can, else NULLHANDLE.
 HWND FirstTabStop(HWND dialog);
 
-// Gives an item the focus as the dialog manager does: an entry field gets
-// its whole text selected when reached by keys.
-void FocusItem(HWND dialog, HWND item, bool by_key);
 // Moves the default emphasis to the push button with the focus, or back to
 // the template's default button when the focus is on something else.
 void FollowFocus(DialogState &state, HWND focus);

@@ -7,6 +7,7 @@
 
 #include "display/display.h"
 #include "gpi/window_ps.h"
+#include "win/dispatch.h"
 
 namespace plat::win::ctl {
 namespace {
@@ -367,10 +368,29 @@ std::vector<HWND> GroupOf(HWND hwnd) {
 
 bool ClipboardSetText(std::string_view cp437) { return plat::display::the().set_clipboard_text(cp437); }
 
-bool ClipboardGetText(std::string *cp437) {
+namespace {
+
+HWND TopLevelOf(HWND hwnd) {
+  const HWND desktop = WinQueryDesktopWindow(WinQueryAnchorBlock(hwnd), NULLHANDLE);
+  for (HWND parent = WinQueryWindow(hwnd, QW_PARENT); parent && parent != desktop;
+       parent = WinQueryWindow(hwnd, QW_PARENT))
+    hwnd = parent;
+  return hwnd;
+}
+
+}  // namespace
+
+bool FocusMovedByKey(HWND hwnd, HWND from) {
+  if (!KeyPressInHand() || !from || from == hwnd || !WinIsWindow(NULLHANDLE, from)) return false;
+  const HWND top = TopLevelOf(hwnd);
+  return from != top && TopLevelOf(from) == top;
+}
+
+bool ClipboardGetText(std::string *cp437, size_t *refused) {
   plat::display::ClipboardText got = plat::display::the().get_clipboard_text(kClipboardWaitMs);
   if (got.status != plat::display::ClipStatus::Ok) return false;
   *cp437 = std::move(got.text);
+  if (refused) *refused = got.dropped;
   return true;
 }
 

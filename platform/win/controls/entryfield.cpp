@@ -224,7 +224,9 @@ std::string Cleaned(std::string_view text) {
 }
 
 // Puts text in place of the selection; false when nothing could go in.
-bool ReplaceSelection(HWND hwnd, FieldState &s, std::string insert, bool typed) {
+// warn: part of the text was refused already; the one warning covers that
+// and an overflow alike.
+bool ReplaceSelection(HWND hwnd, FieldState &s, std::string insert, bool typed, bool warn = false) {
   if (StyleOf(hwnd) & ES_READONLY) return false;
   const size_t from = s.sel_min(), count = s.sel_max() - from;
   const size_t room = s.limit - std::min(s.limit, s.text.size() - count);
@@ -247,8 +249,8 @@ bool ReplaceSelection(HWND hwnd, FieldState &s, std::string insert, bool typed) 
       overflow = true;
     }
   }
+  if (overflow || warn) Alarm();
   if (overflow) {
-    Alarm();
     Notify(hwnd, EN_OVERFLOW);
     if (s.destroyed) return false;
   }
@@ -282,8 +284,13 @@ bool Cut(HWND hwnd, FieldState &s) {
 bool Paste(HWND hwnd, FieldState &s) {
   if (StyleOf(hwnd) & ES_READONLY) return false;
   std::string text;
-  if (!ClipboardGetText(&text)) return false;
-  return ReplaceSelection(hwnd, s, Cleaned(text), false);
+  size_t refused = 0;
+  if (!ClipboardGetText(&text, &refused)) return false;
+  if (refused == 0) return ReplaceSelection(hwnd, s, Cleaned(text), false);
+  // Characters the code page cannot hold stay out; the rest goes in, and
+  // the warning (given here) says that something was left out.
+  ReplaceSelection(hwnd, s, Cleaned(text), false, true);
+  return true;
 }
 
 bool Clear(HWND hwnd, FieldState &s) {
@@ -554,6 +561,13 @@ MRESULT HandleField(FieldState &s, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       EndDrag(hwnd, s);
       return MRFROMLONG(TRUE);
     case WM_SETFOCUS:
+      // Reached by the keyboard, the field offers its whole text to be
+      // typed over.
+      if (SHORT1FROMMP(mp2) && FocusMovedByKey(hwnd, HWNDFROMMP(mp1))) {
+        s.anchor = 0;
+        s.cursor = s.text.size();
+        EnsureVisible(hwnd, s);
+      }
       Focus(hwnd, s, SHORT1FROMMP(mp2) != 0);
       return nullptr;
     case WM_TIMER:

@@ -567,7 +567,7 @@ void Paint(ListBox &lb) {
 // Without LS_NOADJUSTPOS the height is a whole number of rows; the top edge
 // stays where it was asked to be.
 void AdjustHeight(ListBox &lb, SWP *swp) {
-  if ((lb.style & (LS_NOADJUSTPOS | kComboListStyle)) || !(swp->fl & SWP_SIZE)) return;
+  if ((lb.style & LS_NOADJUSTPOS) || !(swp->fl & SWP_SIZE)) return;
   LONG frame = 2 * Border(lb) + ((lb.style & LS_HORZSCROLL) ? WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL) : 0);
   LONG rows = std::max<LONG>(1, (swp->cy - frame) / lb.item_height);
   LONG cy = rows * lb.item_height + frame;

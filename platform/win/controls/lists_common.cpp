@@ -319,10 +319,11 @@ Key DecodeKey(MPARAM mp1, MPARAM mp2) {
 
 bool ClipboardPut(std::string_view text) { return plat::display::the().set_clipboard_text(text); }
 
-bool ClipboardGet(std::string *text) {
+bool ClipboardGet(std::string *text, size_t *refused) {
   plat::display::ClipboardText got = plat::display::the().get_clipboard_text();
   if (got.status != plat::display::ClipStatus::Ok) return false;
   *text = std::move(got.text);
+  if (refused) *refused = got.dropped;
   return true;
 }
 

@@ -129,15 +129,15 @@ void Changed(Mle &m) {
 }
 
 // The selection replaced by chars ('\n' line ends), cut to the limit.
-LONG ReplaceSelection(Mle &m, std::string_view chars, bool by_user) {
+// warn: part of the text was refused already; one warning covers that and
+// an overflow alike.
+LONG ReplaceSelection(Mle &m, std::string_view chars, bool by_user, bool warn = false) {
   LONG from = SelMin(m), to = SelMax(m);
   LONG room = std::max<LONG>(0, m.limit - (m.text.Length() - (to - from)));
   bool overflow = static_cast<LONG>(chars.size()) > room;
   if (overflow) chars = chars.substr(0, size_t(room));
-  if (overflow) {
-    if (by_user) WinAlarm(HWND_DESKTOP, WA_WARNING);
-    NotifyOwner(m.hwnd, MLN_OVERFLOW);
-  }
+  if ((overflow && by_user) || warn) WinAlarm(HWND_DESKTOP, WA_WARNING);
+  if (overflow) NotifyOwner(m.hwnd, MLN_OVERFLOW);
   if (from == to && chars.empty()) return 0;
   m.text.Delete(from, to - from);
   LONG n = m.text.Insert(from, chars);
@@ -241,8 +241,10 @@ LONG Cut(Mle &m) {
 LONG Paste(Mle &m) {
   if (m.read_only) return 0;
   std::string text;
-  if (!ClipboardGet(&text)) return 0;
-  return ReplaceSelection(m, ImportBytes(text, MLFIE_CFTEXT).chars, true);
+  size_t refused = 0;
+  if (!ClipboardGet(&text, &refused)) return 0;
+  // Characters the code page cannot hold stay out, with one warning.
+  return ReplaceSelection(m, ImportBytes(text, MLFIE_CFTEXT).chars, true, refused > 0);
 }
 
 LONG Clear(Mle &m) {
@@ -367,7 +369,11 @@ bool HandleKey(Mle &m, const Key &key) {
       return false;
     default: break;
   }
-  if (key.invalid()) return true;  // refused: the code page cannot hold it
+  if (key.invalid()) {
+    // Refused: the code page cannot hold it; the user hears so.
+    if (!m.read_only) WinAlarm(HWND_DESKTOP, WA_WARNING);
+    return true;
+  }
   if (key.typed()) {
     if (!m.read_only) {
       char c = static_cast<char>(key.chr);

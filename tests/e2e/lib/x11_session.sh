@@ -21,10 +21,11 @@ fail() {
 }
 
 # Ends the script (as passed) when a tool is missing; scripts/deps.sh
-# installs them all.
+# installs them all, so under CI (CI=true) a missing tool is a failure.
 need_tools() {
   for tool in "$@"; do
     if ! command -v "$tool" >/dev/null; then
+      [ "${CI:-}" = true ] && fail "$tool is not installed (scripts/deps.sh installs it)"
       echo "$name: $tool is not installed (scripts/deps.sh installs it); nothing tested"
       exit 0
     fi
