@@ -174,7 +174,8 @@ PEVENT eventClone(const EVENT *src) {
   copy->cbInline = static_cast<ULONG>(cbStrings);
   PSZ place = reinterpret_cast<PSZ>(copy + 1);
   for (ULONG i = 0; i < kStrings; ++i) {
-    copyBounded(place, sizes[i], textOf(src, i));
+    std::memcpy(place, textOf(src, i), sizes[i] - 1);  // the lengths are known
+    place[sizes[i] - 1] = '\0';
     *stringOf(copy, i) = place;
     copy->cbHeld[i] = sizes[i];
     place += sizes[i];
