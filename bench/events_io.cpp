@@ -225,8 +225,8 @@ HFILE openForReading(const std::string &name) {
   return file;
 }
 
-// As the reader thread reads: through its buffer, into copies of one new
-// record.
+// As the reader thread reads: through its buffer, into records made like
+// one new record.
 void BM_ReadEntries(benchmark::State &state) {
   std::string name = readFileName();
   for (auto _ : state) {
@@ -237,8 +237,8 @@ void BM_ReadEntries(benchmark::State &state) {
     PEVENT blank = eventCreate();
     int count = 0;
     for (;;) {
-      PEVENT e = eventClone(blank);
-      if (eventsSourceReadEntry(&source, e, version) != 0) break;
+      PEVENT e = nullptr;
+      if (eventsSourceReadNew(&source, blank, version, &e) != 0) break;
       eventFree(e);
       ++count;
     }

@@ -157,28 +157,47 @@ PEVENT eventCopyInto(PEVENT dest, PEVENT src) {
   return dest;
 }
 
+// One allocation for the record and its four strings: a list of thousands
+// of copies costs the allocator a fraction of the calls.
+PEVENT eventCreateLike(const EVENT *model, const ULONG cb[4]) {
+  if (!model) return nullptr;
+  EVENT limits{};
+  limits.cbPath = model->cbPath ? model->cbPath : 1;
+  ULONG sizes[kStrings];
+  size_t cbStrings = 0;
+  for (ULONG i = 0; i < kStrings; ++i) {
+    ULONG limit = eventStringLimit(&limits, i);
+    sizes[i] = cb[i] == 0 ? 1 : cb[i] > limit ? limit : cb[i];
+    cbStrings += sizes[i];
+  }
+  PEVENT event = static_cast<PEVENT>(coreAlloc(sizeof(EVENT) + cbStrings));
+  if (!event) return nullptr;
+  std::memcpy(event, model, EVENT_FIXED_SIZE);
+  std::memset(reinterpret_cast<char *>(event) + EVENT_FIXED_SIZE, 0, sizeof(EVENT) - EVENT_FIXED_SIZE);
+  event->cbPath = limits.cbPath;
+  event->cbInline = static_cast<ULONG>(cbStrings);
+  PSZ place = reinterpret_cast<PSZ>(event + 1);
+  for (ULONG i = 0; i < kStrings; ++i) {
+    place[0] = '\0';
+    *stringOf(event, i) = place;
+    event->cbHeld[i] = sizes[i];
+    place += sizes[i];
+  }
+  return event;
+}
+
 PEVENT eventClone(const EVENT *src) {
   if (!src) return nullptr;
-  // One allocation for the record and its four strings: a list of
-  // thousands of copies costs the allocator a fraction of the calls.
   EVENT limits{};
   limits.cbPath = src->cbPath ? src->cbPath : 1;
   ULONG sizes[kStrings];
-  size_t cbStrings = 0;
-  for (ULONG i = 0; i < kStrings; ++i) cbStrings += sizes[i] = boundedSize(&limits, i, textOf(src, i));
-  PEVENT copy = static_cast<PEVENT>(coreAlloc(sizeof(EVENT) + cbStrings));
+  for (ULONG i = 0; i < kStrings; ++i) sizes[i] = boundedSize(&limits, i, textOf(src, i));
+  PEVENT copy = eventCreateLike(src, sizes);
   if (!copy) return nullptr;
-  std::memcpy(copy, src, EVENT_FIXED_SIZE);
-  std::memset(reinterpret_cast<char *>(copy) + EVENT_FIXED_SIZE, 0, sizeof(EVENT) - EVENT_FIXED_SIZE);
-  copy->cbPath = limits.cbPath;
-  copy->cbInline = static_cast<ULONG>(cbStrings);
-  PSZ place = reinterpret_cast<PSZ>(copy + 1);
   for (ULONG i = 0; i < kStrings; ++i) {
+    PSZ place = *stringOf(copy, i);
     std::memcpy(place, textOf(src, i), sizes[i] - 1);  // the lengths are known
     place[sizes[i] - 1] = '\0';
-    *stringOf(copy, i) = place;
-    copy->cbHeld[i] = sizes[i];
-    place += sizes[i];
   }
   // As when copying into a record: a message that cannot be copied leaves
   // none, which reads as "".

@@ -163,16 +163,15 @@ ULONG checkAndFinish(PEVENT event) {
   return 0;
 }
 
-ULONG read301(EVENTSSOURCE *file, PEVENT event) {
+// Each version's entry begins with its record and lengths (the head),
+// which go into the fixed part; the strings follow.
+ULONG readHead301(EVENTSSOURCE *file, PEVENT event, StoredLengths *l) {
   BYTE fixed[EVENT_FIXED_SIZE];
   ULONG rc = eventsSourceRead(file, fixed, sizeof fixed);
   if (rc != 0) return rc;
   std::memcpy(event, fixed, EVENT_FIXED_SIZE);
-  StoredLengths l;
-  if ((rc = readLengths32(file, &l)) != 0) return rc;
-  if (!lengthsInRange(l, event->cbPath, true)) return ERROR_INVALID_DATA;
-  if ((rc = readStrings(file, event, l)) != 0) return rc;
-  return checkAndFinish(event);
+  if ((rc = readLengths32(file, l)) != 0) return rc;
+  return lengthsInRange(*l, event->cbPath, true) ? 0 : ERROR_INVALID_DATA;
 }
 
 void convert30(const BYTE *r, PEVENT event) {
@@ -203,16 +202,13 @@ void convert30(const BYTE *r, PEVENT event) {
   event->checksum = getU32(r + 114);
 }
 
-ULONG read30(EVENTSSOURCE *file, PEVENT event) {
+ULONG readHead30(EVENTSSOURCE *file, PEVENT event, StoredLengths *l) {
   BYTE record[EVENTS_RECORD_30];
   ULONG rc = eventsSourceRead(file, record, sizeof record);
   if (rc != 0) return rc;
   convert30(record, event);
-  StoredLengths l;
-  if ((rc = readLengths16(file, &l)) != 0) return rc;
-  if (!lengthsInRange(l, event->cbPath, true)) return ERROR_INVALID_DATA;
-  if ((rc = readStrings(file, event, l)) != 0) return rc;
-  return checkAndFinish(event);
+  if ((rc = readLengths16(file, l)) != 0) return rc;
+  return lengthsInRange(*l, event->cbPath, true) ? 0 : ERROR_INVALID_DATA;
 }
 
 ULONG frequencyOf23(ULONG code) {
@@ -246,15 +242,31 @@ void convert23(const BYTE *r, PEVENT event) {
   event->style.lcid = STYLE_UNSET;
 }
 
-ULONG read23(EVENTSSOURCE *file, PEVENT event) {
+ULONG readHead23(EVENTSSOURCE *file, PEVENT event, StoredLengths *l) {
   BYTE record[EVENTS_RECORD_23];
   ULONG rc = eventsSourceRead(file, record, sizeof record);
   if (rc != 0) return rc;
   convert23(record, event);
-  StoredLengths l;
-  if ((rc = readLengths16(file, &l)) != 0) return rc;
-  if (!lengthsInRange(l, event->cbPath, false)) return ERROR_INVALID_DATA;
-  if ((rc = readStrings(file, event, l)) != 0) return rc;
+  if ((rc = readLengths16(file, l)) != 0) return rc;
+  return lengthsInRange(*l, event->cbPath, false) ? 0 : ERROR_INVALID_DATA;
+}
+
+typedef ULONG (*HEADFN)(EVENTSSOURCE *file, PEVENT event, StoredLengths *l);
+
+HEADFN headOf(ULONG version) {
+  switch (version) {
+    case EVENTS_VERSION_301: return readHead301;
+    case EVENTS_VERSION_30: return readHead30;
+    case EVENTS_VERSION_23: return readHead23;
+    default: return nullptr;
+  }
+}
+
+// The strings, then the checks that need them: version 23 has no checksum.
+ULONG readTail(EVENTSSOURCE *file, PEVENT event, const StoredLengths &l, ULONG version) {
+  ULONG rc = readStrings(file, event, l);
+  if (rc != 0) return rc;
+  if (version != EVENTS_VERSION_23) return checkAndFinish(event);
   finish(event);
   return 0;
 }
@@ -337,13 +349,32 @@ ULONG eventsSourceReadVersion(EVENTSSOURCE *file) {
 
 ULONG eventsSourceReadEntry(EVENTSSOURCE *file, PEVENT event, ULONG version) {
   if (!event) return ERROR_NOT_ENOUGH_MEMORY;
-  ULONG rc = ERROR_INVALID_DATA;
-  if (version == EVENTS_VERSION_301)
-    rc = read301(file, event);
-  else if (version == EVENTS_VERSION_30)
-    rc = read30(file, event);
-  else if (version == EVENTS_VERSION_23)
-    rc = read23(file, event);
+  HEADFN head = headOf(version);
+  StoredLengths l;
+  ULONG rc = head ? head(file, event, &l) : ERROR_INVALID_DATA;
+  if (rc == 0) rc = readTail(file, event, l, version);
   if (rc != 0) eventFree(event);
   return rc;
+}
+
+ULONG eventsSourceReadNew(EVENTSSOURCE *file, const EVENT *blank, ULONG version, PEVENT *made) {
+  *made = nullptr;
+  HEADFN head = headOf(version);
+  if (!head) return ERROR_INVALID_DATA;
+  // The head goes into a record on the stack; only its fixed part and path
+  // limit are used, so the blank's strings are never touched.
+  EVENT staged;
+  std::memcpy(&staged, blank, sizeof staged);
+  StoredLengths l;
+  ULONG rc = head(file, &staged, &l);
+  if (rc != 0) return rc;
+  const ULONG cb[4] = {l.length[kTitle], l.length[kProgram], l.length[kParameters], l.length[kWorkingDir]};
+  PEVENT event = eventCreateLike(&staged, cb);
+  if (!event) return ERROR_NOT_ENOUGH_MEMORY;
+  if ((rc = readTail(file, event, l, version)) != 0) {
+    eventFree(event);
+    return rc;
+  }
+  *made = event;
+  return 0;
 }

@@ -74,6 +74,11 @@ ULONG eventsFileReadEntry(HFILE file, PEVENT event, ULONG version);
 // source reads the file in large pieces.
 ULONG eventsSourceReadVersion(EVENTSSOURCE *source);
 ULONG eventsSourceReadEntry(EVENTSSOURCE *source, PEVENT event, ULONG version);
+// Reads one entry into a new record made like blank (its fixed part as new
+// records have it, its path limit), which holds the strings at their
+// stored lengths in its own allocation.  Answers as eventsSourceReadEntry;
+// *made is the caller's on 0, null otherwise.
+ULONG eventsSourceReadNew(EVENTSSOURCE *source, const EVENT *blank, ULONG version, PEVENT *made);
 
 // The 32-bit sum of the fixed part (with its checksum field counted as 0)
 // and of the five strings' bytes up to their zeros.

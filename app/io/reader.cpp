@@ -29,12 +29,10 @@ void postFinished(HWND main) { post(main, UM_TASKSTATUS, MPFROMSHORT(kLoadingFin
 
 bool readEntriesLike(HWND main, EVENTSSOURCE *file, ULONG version, const EVENT *blank) {
   for (;;) {
-    PEVENT event = eventClone(blank);
-    if (!event) {
-      ioPostError(main, UM_FATALERROR, ERRORMP1_NOMEMORY, main);
-      return false;
-    }
-    ULONG rc = eventsSourceReadEntry(file, event, version);
+    // A record that cannot be made answers 8, reported as the system's
+    // lack of memory like a record that cannot be created.
+    PEVENT event = nullptr;
+    ULONG rc = eventsSourceReadNew(file, blank, version, &event);
     if (rc == EVENTS_EOF) return true;
     if (rc != 0) {
       ioPostError(main, UM_FATALERROR, ERRORMP1(MSG_SRC_SYSTEM, rc), main);
@@ -51,10 +49,10 @@ bool readEntriesLike(HWND main, EVENTSSOURCE *file, ULONG version, const EVENT *
   }
 }
 
-// Reads every entry into a copy of one new record, so that each starts as
-// a new record does, without asking the system for the path length and
-// the time again, and holds its strings at their stored length.  True
-// when the whole file was read.
+// Reads every entry into a record made like one new record, so that each
+// starts as a new record does, without asking the system for the path
+// length and the time again, and holds its strings at their stored length
+// in one allocation.  True when the whole file was read.
 bool readEntries(HWND main, EVENTSSOURCE *file, ULONG version) {
   PEVENT blank = eventCreate();
   bool whole = blank && readEntriesLike(main, file, version, blank);

@@ -129,6 +129,11 @@ PEVENT eventCopyInto(PEVENT dest, PEVENT src);
 /* A new record equal to src, every string held at its length; it asks the
  * system nothing.  Null when memory runs out (nothing is reported). */
 PEVENT eventClone(const EVENT *src);
+/* A new record with model's fixed part (not next) and path limit, its four
+ * strings empty with room for cb[i] bytes each (cut to their limits) in the
+ * record's own allocation, its message none.  Asks the system nothing;
+ * null when memory runs out.  For readers that fill the record in. */
+PEVENT eventCreateLike(const EVENT *model, const ULONG cb[4]);
 /* eventClone, and when no copy can be made, posts UM_ERROR with the
  * system's code 8 to hwnd and returns null. */
 PEVENT eventDuplicate(HWND hwnd, PEVENT src);

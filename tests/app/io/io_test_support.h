@@ -208,8 +208,8 @@ inline std::vector<PEVENT> readAll(const std::string &path, ULONG *version, ULON
 }
 
 // The same reading as the reader thread does it: through the buffered
-// source, into copies of one new record that hold their strings at their
-// length.
+// source, into records made like one new record that hold their strings at
+// their length.
 inline std::vector<PEVENT> readAllBuffered(const std::string &path, ULONG *version, ULONG *result) {
   std::vector<PEVENT> records;
   *version = EVENTS_VERSION_NONE;
@@ -222,8 +222,8 @@ inline std::vector<PEVENT> readAllBuffered(const std::string &path, ULONG *versi
   PEVENT blank = eventCreate();
   if (*version != EVENTS_VERSION_NONE) {
     for (;;) {
-      PEVENT e = eventClone(blank);
-      ULONG rc = eventsSourceReadEntry(&source, e, *version);  // frees e unless 0
+      PEVENT e = nullptr;
+      ULONG rc = blank ? eventsSourceReadNew(&source, blank, *version, &e) : ERROR_NOT_ENOUGH_MEMORY;
       if (rc != 0) {
         *result = rc;
         break;
