@@ -53,21 +53,32 @@ bool readStoredBlock(PCONFIG config) {
   return true;
 }
 
+constexpr ULONG kMsgNameTooLong = 206;  // system message: the file name is too long
+
+enum class StoredName { kTaken, kAbsent, kTooLong };
+
 // A name that does not fit the buffer whole is not taken at all: a cut
 // name would be some other file.
-bool readEventsFile(HINI hini, PSZ name, ULONG cbName) {
+StoredName readEventsFile(HINI hini, PSZ name, ULONG cbName) {
   ULONG size = 0;
-  if (!PrfQueryProfileSize(hini, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, &size) || size == 0 || size > cbName)
-    return false;
-  if (PrfQueryProfileString(hini, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, nullptr, name, cbName) == 0) return false;
-  if (name[0] == '\0') return false;
-  return true;
+  if (!PrfQueryProfileSize(hini, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, &size) || size == 0) return StoredName::kAbsent;
+  if (size > cbName) return StoredName::kTooLong;
+  if (PrfQueryProfileString(hini, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, nullptr, name, cbName) == 0)
+    return StoredName::kAbsent;
+  if (name[0] == '\0') return StoredName::kAbsent;
+  return StoredName::kTaken;
 }
 
-void loadEventsFile(ConfigData *data) {
-  if (!readEventsFile(HINI_USERPROFILE, data->name, data->cbName) &&
-      !readEventsFile(HINI_PROFILE, data->name, data->cbName))
-    data->name[0] = '\0';
+// A stored name that is too long is reported, so the question for a name
+// that follows at start-up does not come without a word.
+void loadEventsFile(HWND hwnd, ConfigData *data) {
+  StoredName user = readEventsFile(HINI_USERPROFILE, data->name, data->cbName);
+  if (user == StoredName::kTaken) return;
+  StoredName system = readEventsFile(HINI_PROFILE, data->name, data->cbName);
+  if (system == StoredName::kTaken) return;
+  data->name[0] = '\0';
+  if (user == StoredName::kTooLong || system == StoredName::kTooLong)
+    corePostToSelf(hwnd, UM_ERROR, MPFROMLONG(ERRORMP1(MSG_SRC_SYSTEM, kMsgNameTooLong)), MPFROMHWND(hwnd));
 }
 
 void load(HWND hwnd, ConfigData *data) {
@@ -76,7 +87,7 @@ void load(HWND hwnd, ConfigData *data) {
     corePostToSelf(hwnd, UM_ERROR, MPFROMLONG(ERRORMP1(MSG_SRC_BASE, CONFIG_MSG_INVALID)), MPFROMHWND(hwnd));
     setDefaultSettings(hwnd, &data->block);
   }
-  loadEventsFile(data);
+  loadEventsFile(hwnd, data);
 }
 
 MRESULT create(HWND hwnd) {

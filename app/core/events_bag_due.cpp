@@ -67,6 +67,9 @@ void fire(HWND hwnd, BagData *d, PEVENT event, const DATETIME &now) {
 bool dueCheck(HWND hwnd, BagData *d) {
   DATETIME now;
   coreQueryDateTime(&now);
+  bool changed = followOffsetChange(d, now);
+  // Records moved to keep their cadence were put back in order.
+  if (changed) indexRebuild(d->index, d->head);
   // Every program that is due is asked for before anything else happens,
   // so that none waits for the rescheduling or the save of another.
   bool fired = false;
@@ -75,7 +78,7 @@ bool dueCheck(HWND hwnd, BagData *d) {
     fired = true;
     dispatch(hwnd, p);
   }
-  if (!fired) return false;
+  if (!fired) return changed;
   // The successor is taken before a record fires: its new version goes in
   // front of it (it is later), so no record is looked at twice and the walk
   // ends with the list; it fires what the first walk found due.  Nothing is

@@ -16,6 +16,8 @@ struct BagData {
   BagIndex *index; // null when it could not be made: the list is walked
   // The list changed while loading; told once when loading has finished.
   bool changedWhileLoading;
+  SHORT offset;    // local time's offset from UTC (DATETIME.timezone) at the last due check
+  bool offsetKnown;
 };
 
 namespace bag {
@@ -35,8 +37,13 @@ void setBusy(BagData *data, bool enter);
 void writeHighKey(const BagData *data);
 
 // UM_MINUTECHANGED: dispatches and reschedules what is due; true when
-// anything fired.
+// anything fired or moved.
 bool dueCheck(HWND hwnd, BagData *data);
+// Before the due check: when local time's offset from UTC changed since the
+// last check (summer time began or ended), the minute and hour recurrences
+// move by the change, so they keep their cadence in real time.  True when
+// any record moved.
+bool followOffsetChange(BagData *data, const DATETIME &now);
 // UM_TASKSTATUS 2: runs the past-due dialog on the first past-due record.
 void offerPastDue(HWND hwnd, BagData *data);
 // UM_OPENPOSTED: an event window on the current version of the event.

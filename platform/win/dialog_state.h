@@ -57,8 +57,9 @@ void FollowFocus(DialogState &state, HWND focus);
 // dialog.  Answers the dialog's result, or idle_result when it ended idle.
 ULONG RunModal(HWND dialog, PLATDLGDRIVER driver, PVOID user, ULONG idle_result);
 
-// The pels of a dialog unit from the system font: a quarter of the average
-// character width across, an eighth of the character height up.
+// The pels of a dialog unit from the system font on a 96-dpi screen: a
+// quarter of the average character width across, an eighth of the
+// character height up.
 void DialogUnit(LONG *char_width, LONG *char_height);
 
 }  // namespace plat::win::dlg

@@ -95,6 +95,7 @@ std::unique_ptr<X11Display> X11Display::open(const std::string &name, std::strin
   }
   impl->screen_width = DisplayWidth(dpy, impl->screen);
   impl->screen_height = DisplayHeight(dpy, impl->screen);
+  impl->dots_per_inch = stated_dots_per_inch(dpy, impl->screen);
   impl->direct_pixels = bits_per_pixel_is_32(dpy, impl->depth) && impl->visual->red_mask == 0xFF0000 &&
                         impl->visual->green_mask == 0xFF00 && impl->visual->blue_mask == 0xFF;
   XSetErrorHandler(on_x_error);
@@ -149,6 +150,8 @@ X11Display::~X11Display() {
 bool X11Display::connected() const { return !impl_->dead.load(); }
 
 Rect X11Display::screen() const { return {0, 0, impl_->screen_width, impl_->screen_height}; }
+
+double X11Display::dots_per_inch() const { return impl_->dots_per_inch; }
 
 unsigned long X11Display::window_of(SurfaceId id) const {
   std::lock_guard<std::mutex> lock(impl_->mutex);

@@ -54,6 +54,7 @@ struct X11Display::Impl {
   Visual *visual = nullptr;
   int depth = 0;
   int screen_width = 0, screen_height = 0;
+  double dots_per_inch = 0;  // as the desktop states it; 0: unknown
   bool direct_pixels = false;  // the server takes cairo's pixels as they are
   GC gc = nullptr;
   X11Atoms atoms{};
@@ -135,5 +136,10 @@ char32_t unicode_of_keysym(KeySym sym);
 uint16_t mods_of_state(unsigned state);
 // UTF-8 text as code points; broken bytes are left out.
 std::u32string decode_utf8(const std::string &utf8);
+
+// Xft.dpi in a resource string (0 when it is not there), and the
+// resolution the screen states (x11_resolution.cpp).
+double xft_dpi_of_resources(const char *resources);
+double stated_dots_per_inch(::Display *dpy, int screen);
 
 }  // namespace plat::display

@@ -23,6 +23,7 @@
 #include <new>
 
 #include "win/controls/ctl_lists.h"
+#include "win/look.h"
 
 namespace plat::win::controls {
 namespace {
@@ -91,13 +92,13 @@ RECTL RowRect(const ComboBox &cb) {
 
 RECTL ButtonRect(const ComboBox &cb) {
   if (Simple(cb)) return {0, 0, 0, 0};
-  RECTL inner = Inset(RowRect(cb), kEdge);
+  RECTL inner = Inset(RowRect(cb), look::Px(kEdge));
   LONG width = std::min(WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), inner.xRight - inner.xLeft);
   return {inner.xRight - width, inner.yBottom, inner.xRight, inner.yTop};
 }
 
 RECTL TextRect(const ComboBox &cb) {
-  RECTL inner = Inset(RowRect(cb), kEdge);
+  RECTL inner = Inset(RowRect(cb), look::Px(kEdge));
   if (!Simple(cb)) inner.xRight = ButtonRect(cb).xLeft;
   return inner;
 }
@@ -105,7 +106,7 @@ RECTL TextRect(const ComboBox &cb) {
 void PlaceParts(ComboBox &cb) {
   if (cb.entry) {
     // A pel of the field's own colour between the edge and the text.
-    RECTL text = Inset(TextRect(cb), 1);
+    RECTL text = Inset(TextRect(cb), look::Px(1));
     WinSetWindowPos(cb.entry, NULLHANDLE, text.xLeft, text.yBottom, text.xRight - text.xLeft, text.yTop - text.yBottom,
                     SWP_MOVE | SWP_SIZE);
   }
@@ -130,7 +131,7 @@ void MeasureDroppedList(ComboBox &cb) {
 void SetFontFromWindow(ComboBox &cb) {
   cb.font = QueryControlFont(cb.hwnd);
   cb.measure.SetFont(cb.font);
-  cb.entry_cy = cb.measure.LineHeight() + 2 * (kEdge + kLinePad);
+  cb.entry_cy = cb.measure.LineHeight() + 2 * (look::Px(kEdge) + look::Px(kLinePad));
 }
 
 void InvalidateRow(ComboBox &cb) {
@@ -413,7 +414,7 @@ void Paint(ComboBox &cb) {
     LONG height = cb.measure.LineHeight();
     LONG baseline = text.yBottom + (text.yTop - text.yBottom - height) / 2 + height - cb.measure.Ascender();
     LONG fore = !enabled ? c.disabled_text : marked ? c.hilite_text : c.text;
-    DrawText(hps, text.xLeft + 1, baseline, cb.text.data(), cb.text.size(), fore);
+    DrawText(hps, text.xLeft + look::Px(1), baseline, cb.text.data(), cb.text.size(), fore);
   }
   DrawSunkenEdge(hps, row, c);
   if (!Simple(cb)) {
