@@ -196,12 +196,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    if (double t = find("BM_ThreeProgramsDue/manual_time"); t > 0)
+      std::printf("figure third of three programs asked for, 10000 events (ms) %.3f\n", t);
     double walk = find("BM_PlainWalk");
     if (walk <= 0) return;
     for (const char *name : {"BM_DueCheckNothingDue", "BM_DueCheckTenDue"})
       if (double t = find(name); t > 0) std::printf("%s / BM_PlainWalk = %.1f\n", name, t / walk);
-    if (double t = find("BM_ThreeProgramsDue/manual_time"); t > 0)
-      std::printf("figure third of three programs asked for, 10000 events (ms) %.3f\n", t);
   }
 
  private:
