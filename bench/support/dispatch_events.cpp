@@ -35,9 +35,9 @@ PEVENT program_event(ULONG key, std::time_t minute, const char *stamp, const cha
   event->frequency = IDS_FREQ_ONETIME;
   event->count = 1;
   set_time(&event->nextTime, local);
-  std::snprintf(event->title, 64, "Stamp %lu", static_cast<unsigned long>(key));
+  std::snprintf(event->title, EVENT_CB_TITLE, "Stamp %lu", static_cast<unsigned long>(key));
   std::snprintf(event->program, event->cbPath, "%s", stamp);
-  std::snprintf(event->parameters, 64, "%s %lld %lu", out, static_cast<long long>(minute),
+  std::snprintf(event->parameters, EVENT_CB_PARAMETERS, "%s %lld %lu", out, static_cast<long long>(minute),
                 static_cast<unsigned long>(key));
   return event;
 }
@@ -56,7 +56,7 @@ PEVENT message_event(ULONG key, int day) {
   event->nextTime.month = 1;
   event->nextTime.day = static_cast<UCHAR>(1 + day % 28);
   event->nextTime.weekday = 0;
-  std::snprintf(event->title, 64, "Event %lu", static_cast<unsigned long>(key));
+  std::snprintf(event->title, EVENT_CB_TITLE, "Event %lu", static_cast<unsigned long>(key));
   return event;
 }
 
