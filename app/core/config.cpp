@@ -64,10 +64,25 @@ bool readEventsFile(HINI hini, PSZ name, ULONG cbName) {
   return true;
 }
 
+// A relative name (a profile written by hand) counts from the directory
+// the program starts in.  It is qualified here, once: a Program event
+// changes the process's current directory, and the rewrite must not then
+// make a new file there.  A name whose qualified form does not fit is not
+// taken, like any overlong name.
+bool qualify(PSZ name, ULONG cbName) {
+  PSZ full = static_cast<PSZ>(coreAlloc(cbName));
+  if (!full) return false;
+  bool done = DosQueryPathInfo(name, FIL_QUERYFULLNAME, full, cbName) == NO_ERROR;
+  if (done) std::memcpy(name, full, std::strlen(full) + 1);
+  std::free(full);
+  return done;
+}
+
 void loadEventsFile(ConfigData *data) {
   if (!readEventsFile(HINI_USERPROFILE, data->name, data->cbName) &&
       !readEventsFile(HINI_PROFILE, data->name, data->cbName))
     data->name[0] = '\0';
+  if (data->name[0] != '\0' && !qualify(data->name, data->cbName)) data->name[0] = '\0';
 }
 
 void load(HWND hwnd, ConfigData *data) {
