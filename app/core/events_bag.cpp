@@ -33,8 +33,19 @@ bool delayedWriting(HWND hwnd) {
   return LOUSHORT(LONGFROMMR(WinSendMsg(hwnd, UM_QUERYCONFIG, MPFROMSHORT(CI_DELAYWRITE), MPVOID))) != 0;
 }
 
-void saveSoonUnlessDelayed(HWND hwnd) {
-  if (!delayedWriting(hwnd)) corePostToSelf(hwnd, UM_SAVEEVENTS);
+// One save request waits in the queue at a time: the save takes the whole
+// list, so the changes made meanwhile go with it.  A thousand events that
+// fire in one minute would otherwise queue thousands of saves, and each one
+// that finds a full queue runs at once, handing the whole list over again
+// for every event.
+void saveSoon(HWND hwnd, BagData *d) {
+  if (d->status & BAG_SAVEQUEUED) return;
+  d->status |= BAG_SAVEQUEUED;
+  corePostToSelf(hwnd, UM_SAVEEVENTS);
+}
+
+void saveSoonUnlessDelayed(HWND hwnd, BagData *d) {
+  if (!delayedWriting(hwnd)) saveSoon(hwnd, d);
 }
 
 // Key 0 means "no key yet", so it is never handed out.
@@ -121,13 +132,13 @@ void destroy(HWND hwnd, BagData *d) {
 void clearPosted(HWND hwnd, BagData *d, ULONG key) {
   d->status |= BAG_DIRTY;
   eventClearPosted(key, d->head);
-  saveSoonUnlessDelayed(hwnd);
+  saveSoonUnlessDelayed(hwnd, d);
 }
 
 void quarter(HWND hwnd, BagData *d, ULONG which) {
   if (which == 1) {
     if (bagLastRewriteFailed && bagLastRewriteFailed()) d->status |= BAG_DIRTY;
-    if (d->status & BAG_DIRTY) corePostToSelf(hwnd, UM_SAVEEVENTS);
+    if (d->status & BAG_DIRTY) saveSoon(hwnd, d);
   } else if (which == 3 && !(d->status & BAG_BUSY)) {
     eventPurge(d->head);
   }
@@ -189,6 +200,7 @@ bool handleListMessage(HWND hwnd, BagData *d, ULONG msg, MPARAM mp1, MPARAM mp2,
       quarter(hwnd, d, SHORT1FROMMP(mp1));
       return true;
     case UM_SAVEEVENTS:
+      d->status &= ~static_cast<ULONG>(BAG_SAVEQUEUED);
       *result = MRFROMLONG(save(hwnd, d));
       return true;
     case UM_TASKSTATUS:
@@ -222,12 +234,12 @@ void addEvent(HWND hwnd, BagData *d, PEVENT record) {
   }
   eventInsertInOrder(record, d->head);
   corePostToSelf(hwnd, UM_EVENTSCHANGED);
-  saveSoonUnlessDelayed(hwnd);
+  saveSoonUnlessDelayed(hwnd, d);
 }
 
 PEVENT deleteEvent(HWND hwnd, BagData *d, ULONG key, bool wantCopy) {
   d->status |= BAG_DIRTY;
-  saveSoonUnlessDelayed(hwnd);
+  saveSoonUnlessDelayed(hwnd, d);
   PEVENT last = eventMarkDeleted(key, d->head);
   corePostToSelf(hwnd, UM_EVENTSCHANGED);
   return wantCopy && last ? eventDuplicate(hwnd, last) : nullptr;

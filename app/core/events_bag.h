@@ -17,6 +17,7 @@
 #define BAG_LOADING 0x0004 // until loading has finished: nothing is saved
 #define BAG_DIRTY 0x0040   // the list changed since the last save
 #define BAG_BUSY 0x0200    // no dispatch, no purge
+#define BAG_SAVEQUEUED 0x1000  // a UM_SAVEEVENTS waits in the bag's queue
 
 // Application messages the bag reports.
 #define BAG_MSG_UNKNOWNSTEP 6 // an unknown start-up step

@@ -85,7 +85,7 @@ void run(HAB hab, PSZ path) {
 int main() {
   HAB hab = WinInitialize(0);
   if (!hab) return 1;
-  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  HMQ hmq = WinCreateMsgQueue(hab, TARVO_QUEUE_SIZE);
   if (!hmq) {
     WinTerminate(hab);
     return 1;
