@@ -44,11 +44,29 @@ struct WriterState {
   HTIMER htimer = NULLHANDLE;
   HPIPE pipe = NULLHANDLE;
   bool open = false;  // a rewrite is in progress
+  bool failing = false;  // a failed rewrite was reported and none has gone through since
   Gathered gathered;
 };
 
+// Application message: a rewrite went through after failed ones.
+constexpr ULONG kMsgSavedAgain = 20;
+
 void reportError(WriterState &w, ULONG code) {
   ioPostError(w.report, UM_ERROR, ERRORMP1(MSG_SRC_SYSTEM, code), w.report);
+}
+
+// A rewrite that fails is reported once; while the cause lasts (a full
+// disk) the retries at each save point fail quietly, and the first rewrite
+// that goes through again says so, once.
+void reportRewriteError(WriterState &w, ULONG code) {
+  if (!w.failing) reportError(w, code);
+  w.failing = true;
+}
+
+void noteRewriteWent(WriterState &w) {
+  if (!w.failing) return;
+  w.failing = false;
+  ioPostError(w.report, UM_ERROR, ERRORMP1(MSG_SRC_APP, kMsgSavedAgain), w.report);
 }
 
 void releaseGathered(Gathered &g, bool keep) {
@@ -107,7 +125,7 @@ bool keepLoadedFile(WriterState &w) {
   std::free(kept);
   if (rc == NO_ERROR || rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return true;
   writerRestoreKeepRequest();
-  reportError(w, rc);
+  reportRewriteError(w, rc);
   return false;
 }
 
@@ -134,7 +152,7 @@ void onRecord(WriterState &w, ULONG ticket) {
     if (makeRoom(g, EVENTS_MAX_ENTRY(event->cbPath))) {
       g.used += eventsFileEncodeEntry(event, g.data + g.used);
     } else {
-      reportError(w, ERROR_NOT_ENOUGH_MEMORY);
+      reportRewriteError(w, ERROR_NOT_ENOUGH_MEMORY);
       endRewrite(w, true);
     }
   }
@@ -157,7 +175,10 @@ void onClose(WriterState &w) {
     ULONG closed = DosClose(file);
     if (rc == 0) rc = closed;
   }
-  if (rc != 0) reportError(w, rc);
+  if (rc != 0)
+    reportRewriteError(w, rc);
+  else
+    noteRewriteWent(w);
   endRewrite(w, rc != 0);
 }
 

@@ -296,6 +296,42 @@ TEST_F(Writer, AWriteErrorKeepsThePreviousFileReportsItAndCountsAsFailed) {
   EXPECT_EQ(writerLastRewriteFailed(), 0u);
 }
 
+// A disk that stays full: the first failed rewrite is reported, the
+// retries at the save points after it fail quietly, and the first rewrite
+// that goes through again says so once.
+TEST_F(Writer, AFullDiskIsReportedOnceRetriedQuietlyAndTheSaveThatGoesThroughSaysSoOnce) {
+  startWriter(eventsName);
+  EventList big;
+  big.addMany(200, 10, 400);  // about 120 KB
+  auto errors = [&] {
+    std::vector<ULONG> codes;
+    for (const auto &[msg, mp1] : received(handler))
+      if (msg == UM_ERROR) codes.push_back(mp1);
+    return codes;
+  };
+  {
+    FileSizeLimit limit(32 * 1024);
+    for (int retry = 0; retry < 3; ++retry) {
+      saveWhole(big);
+      EXPECT_EQ(writerLastRewriteFailed(), 1u);
+    }
+    DosSleep(20);
+    EXPECT_EQ(errors(), (std::vector<ULONG>{ERRORMP1(MSG_SRC_SYSTEM, ERROR_DISK_FULL)}));
+  }
+  saveWhole(big);
+  expectFileHolds(big);
+  saveWhole(big);
+  DosSleep(20);
+  EXPECT_EQ(errors(), (std::vector<ULONG>{ERRORMP1(MSG_SRC_SYSTEM, ERROR_DISK_FULL), ERRORMP1(MSG_SRC_APP, 20)}));
+
+  // A new failure after that is news again.
+  FileSizeLimit limit(32 * 1024);
+  saveWhole(big);
+  DosSleep(20);
+  EXPECT_EQ(errors().size(), 3u);
+  EXPECT_EQ(errors().back(), ERRORMP1(MSG_SRC_SYSTEM, ERROR_DISK_FULL));
+}
+
 TEST_F(Writer, AFileThatCannotBeCreatedIsReportedAndTheSemaphorePosted) {
   startWriter(dosName(dir + "/missing/EVENTS.DAT"));
   EventList list;
