@@ -245,6 +245,33 @@ TEST_F(Writer, TheFirstRewriteAnHourAfterTheStartBacksUpThePreviousFileOnce) {
   EXPECT_TRUE(received(handler).size() == 1);  // only the readiness: the copies were silent
 }
 
+// A link planted at the backup's name, in any case, in a directory others
+// may write: the backup replaces the link and never touches what it points
+// to.
+TEST_F(Writer, TheBackupIsNeverWrittenThroughALinkPlantedAtItsName) {
+  DATETIME start = {9, 0, 0, 0, 1, 3, 2002, -60, 5, 0};
+  PlatTestClockSet(&start);
+  std::string victim = dir + "/victim";
+  iotest::writeFile(victim, Bytes{'k', 'e', 'e', 'p'});
+  std::string planted = dir + "/events.bak";
+  ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+  startWriter(eventsName);
+  EventList one;
+  one.addMany(1, 1);
+  saveWhole(one);
+  Bytes before = iotest::readFile(linuxName());
+  PlatTestClockAdvanceMs(WRITER_BACKUP_PERIOD);
+  EventList two;
+  two.addMany(2, 1);
+  saveWhole(two);
+  EXPECT_EQ(iotest::readFile(victim), (Bytes{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(iotest::readFile(planted), before);
+  struct stat st;
+  ASSERT_EQ(lstat(planted.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  expectFileHolds(two);
+}
+
 // ---- Failed rewrites -----------------------------------------------------
 
 // A file-size limit stands for a full disk: the write of the new file fails.
