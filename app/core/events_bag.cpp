@@ -13,12 +13,14 @@
 
 BAGHANDOVERFN bagHandOver = writerHandOver;
 BAGREWRITEFAILEDFN bagLastRewriteFailed = writerLastRewriteFailed;
+BAGREWRITEFAILEDFN bagLastRewriteError = writerLastRewriteError;
 PFNWP bagPastDueDialogProc = pastDueDialogProc;
 ULONG bagClosingWaitMs = BAG_CLOSING_WAIT_MS;
 
 void bagResetHooks(void) {
   bagHandOver = writerHandOver;
   bagLastRewriteFailed = writerLastRewriteFailed;
+  bagLastRewriteError = writerLastRewriteError;
   bagPastDueDialogProc = pastDueDialogProc;
   bagClosingWaitMs = BAG_CLOSING_WAIT_MS;
 }
@@ -31,6 +33,13 @@ constexpr ULONG kStepOfferDone = 4;
 
 bool delayedWriting(HWND hwnd) {
   return LOUSHORT(LONGFROMMR(WinSendMsg(hwnd, UM_QUERYCONFIG, MPFROMSHORT(CI_DELAYWRITE), MPVOID))) != 0;
+}
+
+// A change makes the list unsaved, also after a rescue copy was taken of
+// it at closing.
+void markChanged(BagData *d) {
+  d->status |= BAG_DIRTY;
+  d->status &= ~static_cast<ULONG>(BAG_RESCUED);
 }
 
 // One save request waits in the queue at a time: the save takes the whole
@@ -130,7 +139,7 @@ void destroy(HWND hwnd, BagData *d) {
 }
 
 void clearPosted(HWND hwnd, BagData *d, ULONG key) {
-  d->status |= BAG_DIRTY;
+  markChanged(d);
   eventClearPosted(key, d->head);
   saveSoonUnlessDelayed(hwnd, d);
 }
@@ -208,7 +217,7 @@ bool handleListMessage(HWND hwnd, BagData *d, ULONG msg, MPARAM mp1, MPARAM mp2,
       return true;
     case UM_QUERYCLOSE:
     case UM_SHUTDOWN:
-      closingSave(hwnd, d);
+      closingSave(hwnd, d, msg == UM_SHUTDOWN);
       *result = MRFROMLONG(1);
       return true;
     case UM_OPENPOSTED:
@@ -225,7 +234,7 @@ BagData *data(HWND hwnd) { return static_cast<BagData *>(WinQueryWindowPtr(hwnd,
 
 void addEvent(HWND hwnd, BagData *d, PEVENT record) {
   if (!record) return;
-  d->status |= BAG_DIRTY;
+  markChanged(d);
   if (record->key == 0) {
     record->key = nextKey(d);
   } else {
@@ -238,7 +247,7 @@ void addEvent(HWND hwnd, BagData *d, PEVENT record) {
 }
 
 PEVENT deleteEvent(HWND hwnd, BagData *d, ULONG key, bool wantCopy) {
-  d->status |= BAG_DIRTY;
+  markChanged(d);
   saveSoonUnlessDelayed(hwnd, d);
   PEVENT last = eventMarkDeleted(key, d->head);
   corePostToSelf(hwnd, UM_EVENTSCHANGED);

@@ -59,6 +59,7 @@ void reportError(WriterState &w, ULONG code) {
 // disk) the retries at each save point fail quietly, and the first rewrite
 // that goes through again says so, once.
 void reportRewriteError(WriterState &w, ULONG code) {
+  writerNoteRewriteError(code);
   if (!w.failing) reportError(w, code);
   w.failing = true;
 }
@@ -131,6 +132,7 @@ bool keepLoadedFile(WriterState &w) {
 
 void onOpen(WriterState &w) {
   if (w.open) endRewrite(w, true);  // a rewrite never closed is dropped
+  writerNoteRewriteError(0);
   backupIfDue(w);
   w.open = true;
   if (!keepLoadedFile(w)) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "b2base.h"
+#include "core/exit_status.h"
 #include "os2plat.h"
 #include "shell/client.h"
 #include "tarvo/messages.h"
@@ -99,7 +100,9 @@ int main() {
   }
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
-  // Ends the I/O and writer threads with the process.
-  DosExit(EXIT_PROCESS, 0);
-  return 0;
+  // Ends the I/O and writer threads with the process; a fatal error or
+  // changes that could not be saved end it with status 1.
+  int status = coreExitStatus();
+  DosExit(EXIT_PROCESS, static_cast<ULONG>(status));
+  return status;
 }
