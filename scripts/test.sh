@@ -14,6 +14,8 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The readers of outside files under the fuzzer, about 20 seconds a target.
+FUZZ_JOBS=$jobs bash scripts/fuzz.sh build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DRECORD_SANITIZE=ON -DRECORD_BENCH=OFF

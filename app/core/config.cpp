@@ -53,36 +53,49 @@ bool readStoredBlock(PCONFIG config) {
   return true;
 }
 
+constexpr ULONG kMsgNameTooLong = 206;  // system message: the file name is too long
+
+enum class StoredName { kTaken, kAbsent, kTooLong };
+
 // A name that does not fit the buffer whole is not taken at all: a cut
 // name would be some other file.
-bool readEventsFile(HINI hini, PSZ name, ULONG cbName) {
+StoredName readEventsFile(HINI hini, PSZ name, ULONG cbName) {
   ULONG size = 0;
-  if (!PrfQueryProfileSize(hini, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, &size) || size == 0 || size > cbName)
-    return false;
-  if (PrfQueryProfileString(hini, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, nullptr, name, cbName) == 0) return false;
-  if (name[0] == '\0') return false;
-  return true;
+  if (!PrfQueryProfileSize(hini, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, &size) || size == 0) return StoredName::kAbsent;
+  if (size > cbName) return StoredName::kTooLong;
+  if (PrfQueryProfileString(hini, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, nullptr, name, cbName) == 0)
+    return StoredName::kAbsent;
+  if (name[0] == '\0') return StoredName::kAbsent;
+  return StoredName::kTaken;
 }
 
 // A relative name (a profile written by hand) counts from the directory
 // the program starts in.  It is qualified here, once: a Program event
 // changes the process's current directory, and the rewrite must not then
-// make a new file there.  A name whose qualified form does not fit is not
-// taken, like any overlong name.
+// make a new file there.  false when the qualified form does not fit; a
+// name the file layer cannot qualify at all is left as it is, and opening
+// it reports why.
 bool qualify(PSZ name, ULONG cbName) {
   PSZ full = static_cast<PSZ>(coreAlloc(cbName));
-  if (!full) return false;
-  bool done = DosQueryPathInfo(name, FIL_QUERYFULLNAME, full, cbName) == NO_ERROR;
-  if (done) std::memcpy(name, full, std::strlen(full) + 1);
+  if (!full) return true;
+  APIRET rc = DosQueryPathInfo(name, FIL_QUERYFULLNAME, full, cbName);
+  if (rc == NO_ERROR) std::memcpy(name, full, std::strlen(full) + 1);
   std::free(full);
-  return done;
+  return rc != ERROR_BUFFER_OVERFLOW;
 }
 
-void loadEventsFile(ConfigData *data) {
-  if (!readEventsFile(HINI_USERPROFILE, data->name, data->cbName) &&
-      !readEventsFile(HINI_PROFILE, data->name, data->cbName))
-    data->name[0] = '\0';
-  if (data->name[0] != '\0' && !qualify(data->name, data->cbName)) data->name[0] = '\0';
+// A stored name that is too long, also once qualified, is reported, so the
+// question for a name that follows at start-up does not come without a
+// word.
+void loadEventsFile(HWND hwnd, ConfigData *data) {
+  StoredName user = readEventsFile(HINI_USERPROFILE, data->name, data->cbName);
+  StoredName found = user;
+  if (found != StoredName::kTaken) found = readEventsFile(HINI_PROFILE, data->name, data->cbName);
+  if (found == StoredName::kTaken && qualify(data->name, data->cbName)) return;
+  bool tooLong = found == StoredName::kTaken || user == StoredName::kTooLong || found == StoredName::kTooLong;
+  data->name[0] = '\0';
+  if (tooLong)
+    corePostToSelf(hwnd, UM_ERROR, MPFROMLONG(ERRORMP1(MSG_SRC_SYSTEM, kMsgNameTooLong)), MPFROMHWND(hwnd));
 }
 
 void load(HWND hwnd, ConfigData *data) {
@@ -91,7 +104,7 @@ void load(HWND hwnd, ConfigData *data) {
     corePostToSelf(hwnd, UM_ERROR, MPFROMLONG(ERRORMP1(MSG_SRC_BASE, CONFIG_MSG_INVALID)), MPFROMHWND(hwnd));
     setDefaultSettings(hwnd, &data->block);
   }
-  loadEventsFile(data);
+  loadEventsFile(hwnd, data);
 }
 
 MRESULT create(HWND hwnd) {

@@ -113,7 +113,7 @@ MRESULT create(HWND hwnd) {
     corePostFatal(hwnd, ERRORMP1_NOMEMORY);
     return MRFROMLONG(FALSE);
   }
-  *d = BagData{nullptr, readHighKey(), 1, BAG_BUSY | BAG_LOADING};
+  *d = BagData{nullptr, readHighKey(), 1, BAG_BUSY | BAG_LOADING, 0, false};
   WinSetWindowPtr(hwnd, QWL_USER, d);
   corePostToSelf(hwnd, UM_INITIALIZE);
   return MRFROMLONG(FALSE);

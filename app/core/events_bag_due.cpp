@@ -68,17 +68,17 @@ void fire(HWND hwnd, BagData *d, PEVENT event, const DATETIME &now) {
 bool dueCheck(HWND hwnd, BagData *d) {
   DATETIME now;
   coreQueryDateTime(&now);
-  bool fired = false;
+  bool changed = followOffsetChange(d, now);
   // The successor is taken before a record fires: its new version goes in
   // front of it (it is later), so no record is looked at twice and the walk
   // ends with the list.  Nothing is unlinked during the walk.
   for (PEVENT p = d->head->next, next; p; p = next) {
     next = p->next;
     if (!isDue(p, now)) continue;
-    fired = true;
+    changed = true;
     fire(hwnd, d, p, now);
   }
-  return fired;
+  return changed;
 }
 
 void offerPastDue(HWND hwnd, BagData *d) {

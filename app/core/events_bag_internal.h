@@ -8,6 +8,8 @@ struct BagData {
   ULONG highKey;   // the key the next new event gets
   ULONG busyCount; // nesting of busy sections
   ULONG status;    // BAG_...
+  SHORT offset;    // local time's offset from UTC (DATETIME.timezone) at the last due check
+  bool offsetKnown;
 };
 
 namespace bag {
@@ -25,8 +27,13 @@ void setBusy(BagData *data, bool enter);
 void writeHighKey(const BagData *data);
 
 // UM_MINUTECHANGED: dispatches and reschedules what is due; true when
-// anything fired.
+// anything fired or moved.
 bool dueCheck(HWND hwnd, BagData *data);
+// Before the due check: when local time's offset from UTC changed since the
+// last check (summer time began or ended), the minute and hour recurrences
+// move by the change, so they keep their cadence in real time.  True when
+// any record moved.
+bool followOffsetChange(BagData *data, const DATETIME &now);
 // UM_TASKSTATUS 2: runs the past-due dialog on the first past-due record.
 void offerPastDue(HWND hwnd, BagData *data);
 // UM_OPENPOSTED: an event window on the current version of the event.

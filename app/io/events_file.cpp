@@ -256,6 +256,25 @@ ULONG read23(HFILE file, PEVENT event) {
 
 ULONG eventsFileChecksum(const EVENT *event) { return checksumOf(event, stringsOf(event)); }
 
+ULONG eventsFileRecordSize(ULONG version) {
+  if (version == EVENTS_VERSION_301) return EVENT_FIXED_SIZE;
+  if (version == EVENTS_VERSION_30) return EVENTS_RECORD_30;
+  if (version == EVENTS_VERSION_23) return EVENTS_RECORD_23;
+  return 0;
+}
+
+ULONG eventsFileDecodeRecord(const BYTE *record, ULONG version, PEVENT event) {
+  if (version == EVENTS_VERSION_301)
+    std::memcpy(event, record, EVENT_FIXED_SIZE);
+  else if (version == EVENTS_VERSION_30)
+    convert30(record, event);
+  else if (version == EVENTS_VERSION_23)
+    convert23(record, event);
+  else
+    return ERROR_INVALID_DATA;
+  return 0;
+}
+
 ULONG eventsFileCreate(PCSZ name, PHFILE file) {
   ULONG action = 0;
   HFILE handle = NULLHANDLE;

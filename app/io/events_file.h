@@ -69,6 +69,14 @@ ULONG eventsFileReadVersion(HFILE file);
 // the system's read error: the record has been freed.
 ULONG eventsFileReadEntry(HFILE file, PEVENT event, ULONG version);
 
+// The record part of an entry of the version (the fixed part for 301, the
+// shorter records of 30 and 23) converted into the event, the stored
+// checksum in event->checksum; the strings are left alone.  0, or
+// ERROR_INVALID_DATA for an unknown version.  The record holds
+// eventsFileRecordSize(version) bytes (0 for an unknown version).
+ULONG eventsFileDecodeRecord(const BYTE *record, ULONG version, PEVENT event);
+ULONG eventsFileRecordSize(ULONG version);
+
 // The 32-bit sum of the fixed part (with its checksum field counted as 0)
 // and of the five strings' bytes up to their zeros.
 ULONG eventsFileChecksum(const EVENT *event);

@@ -49,7 +49,7 @@ struct WriterState {
 };
 
 // Application message: a rewrite went through after failed ones.
-constexpr ULONG kMsgSavedAgain = 20;
+constexpr ULONG kMsgSavedAgain = 23;
 
 void reportError(WriterState &w, ULONG code) {
   ioPostError(w.report, UM_ERROR, ERRORMP1(MSG_SRC_SYSTEM, code), w.report);

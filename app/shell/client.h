@@ -44,6 +44,9 @@
 #define CLIENT_MSG_NOTHREAD 27
 // Application message 6: an unknown start-up step.
 #define CLIENT_MSG_UNKNOWNSTEP 6
+// Application message 20: the events file that is loading is damaged (the
+// text shown for the system's invalid-data code 13 during loading).
+#define CLIENT_MSG_DAMAGEDFILE 20
 
 // The confirmation asked before the application closes.
 #define CLIENT_CLOSE_QUESTION \

@@ -24,6 +24,7 @@ struct ClientData {
   bool fatal;          // a fatal error was shown: closing stays quiet
   bool asking;         // the close question is up
   bool closing;        // closing was agreed: the loop is ending
+  bool loading;        // the events file is being read (steps 1 to 2)
 };
 
 namespace client {

@@ -18,10 +18,12 @@ void startIoThread(HWND hwnd) {
 
 void ioReady(ClientData *d, HWND ioHandler) {
   d->ioHandler = ioHandler;
+  d->loading = ioHandler != NULLHANDLE;
   if (ioHandler) WNDPOSTMSGSAFE(ioHandler, UM_LOADEVENTS, MPVOID, MPVOID);
 }
 
 void loaded(HWND hwnd, ClientData *d) {
+  d->loading = false;
   if (d->desktop) WNDPOSTMSGSAFE(d->desktop, UM_POSTINGREADY, MPVOID, MPVOID);
   if (d->bag) WinSendMsg(d->bag, UM_TASKSTATUS, MPFROMSHORT(STEP_LOADED), MPVOID);
   WNDMENUENABLE(hwnd, IDM_CHANGE, TRUE);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "b2base/cal.h"
+#include "b2base/io.h"
 #include "b2base/wnd.h"
 #include "core/clock.h"
 #include "core/config.h"
@@ -184,9 +185,29 @@ MRESULT handle(HWND hwnd, ClientData *d, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 ClientData *data(HWND hwnd) { return static_cast<ClientData *>(WinQueryWindowPtr(hwnd, QWL_USER)); }
 
+// The application's messages about the events file name it (%1) and the
+// copy of it kept as it was found (%2).  Invalid data while the file is
+// loading is a damaged file: its box says so with both names.
 void showError(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   ULONG code = LONGFROMMP(mp1);
-  WNDERROR(reportingWindow(hwnd, mp2), const_cast<PSZ>(kTitle), nullptr, 0, LOUSHORT(code), HIUSHORT(code));
+  ULONG number = LOUSHORT(code), source = HIUSHORT(code);
+  ClientData *d = data(hwnd);
+  if (d && d->loading && source == MSG_SRC_SYSTEM && number == ERROR_INVALID_DATA) {
+    number = CLIENT_MSG_DAMAGEDFILE;
+    source = MSG_SRC_APP;
+  }
+  PSZ name = nullptr;
+  PSZ kept = nullptr;
+  if (d && d->config && source == MSG_SRC_APP) {
+    name = static_cast<PSZ>(PVOIDFROMMR(WinSendMsg(d->config, UM_QUERYCONFIG, MPFROMSHORT(CI_EVENTSFILE), MPVOID)));
+    kept = IOALLOCFILEBUFFER();
+    if (name && kept && IOEDITFULLNAME(name, const_cast<PSZ>("*.BAD"), kept) != 0) kept[0] = '\0';
+  }
+  PSZ inserts[2] = {name, kept};
+  WNDERROR(reportingWindow(hwnd, mp2), const_cast<PSZ>(kTitle), name && kept ? inserts : nullptr,
+           name && kept ? 2 : 0, number, source);
+  std::free(name);
+  std::free(kept);
 }
 
 void fatalError(HWND hwnd, ClientData *d, MPARAM mp1, MPARAM mp2) {

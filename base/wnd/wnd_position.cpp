@@ -34,6 +34,14 @@ void encodeSwp(const SWP &swp, unsigned char *out) {
   for (int i = 0; i < 9; ++i) putLong(out + 4 * i, fields[i]);
 }
 
+// A stored record counts only at its exact size: a shorter or longer one is
+// some other or a damaged entry (an 8-byte "SWP" would give a width of 0).
+bool queryRecord(PCSZ appName, PCSZ key, unsigned char *record, ULONG size) {
+  ULONG stored = 0;
+  if (!PrfQueryProfileSize(HINI_USERPROFILE, appName, key, &stored) || stored != size) return false;
+  return PrfQueryProfileData(HINI_USERPROFILE, appName, key, record, &size) && size == stored;
+}
+
 }  // namespace
 
 extern "C" {
@@ -57,9 +65,7 @@ BOOL WNDSAVEWINDOWPOSITION(HWND client, PCSZ appName) {
 BOOL WNDSETWINDOWPOSITION(HWND client, PCSZ appName) {
   HWND frame = WinQueryWindow(client, QW_PARENT);
   unsigned char record[kSwpSize] = {};
-  ULONG size = kSwpSize;
-  if (!PrfQueryProfileData(HINI_USERPROFILE, appName, kKeySwp, record, &size)) return FALSE;
-  // A short record reads as zeros beyond its end.
+  if (!queryRecord(appName, kKeySwp, record, kSwpSize)) return FALSE;
   ULONG fl = getLong(record);
   if (fl & SWP_RESTORE) {
     LONG cy = static_cast<LONG>(getLong(record + 4)), cx = static_cast<LONG>(getLong(record + 8));
@@ -68,8 +74,7 @@ BOOL WNDSETWINDOWPOSITION(HWND client, PCSZ appName) {
     return TRUE;
   }
   unsigned char restore[kRestoreSize] = {};
-  size = kRestoreSize;
-  if (!PrfQueryProfileData(HINI_USERPROFILE, appName, kKeyRestore, restore, &size)) return FALSE;
+  if (!queryRecord(appName, kKeyRestore, restore, kRestoreSize)) return FALSE;
   for (int i = 0; i < 4; ++i)
     WinSetWindowUShort(frame, kRestoreWords[i], static_cast<USHORT>(restore[2 * i] | restore[2 * i + 1] << 8));
   if (fl & SWP_MINIMIZE)

@@ -176,6 +176,9 @@ class Display {
 
   virtual const char *backend_name() const = 0;  // "x11" or "headless"
   virtual Rect screen() const = 0;               // 0, 0, width, height
+  // The screen's resolution as the desktop states it, in dots per inch;
+  // 0 when it says nothing.  The layer's scale follows from it.
+  virtual double dots_per_inch() const { return 0; }
 
   // Surfaces start hidden.  0 when the surface cannot be made.
   virtual SurfaceId create_surface(const SurfaceParams &params) = 0;

@@ -97,7 +97,9 @@ APIRET open_existing(const ResolvedName &file, const OpenRequest &r, Opened *out
 
 APIRET create_new(const ResolvedName &file, const OpenRequest &r, Opened *out) {
   if (APIRET rc = check_new_component(file.last)) return rc;
-  mode_t mode = (r.attributes & FILE_READONLY) ? 0444 : 0666;
+  // What the program keeps in files (its events, their backups) is the
+  // user's own: a new file is readable by the user alone.
+  mode_t mode = (r.attributes & FILE_READONLY) ? 0400 : 0600;
   out->action = FILE_CREATED;
   // A rewrite appears whole or not at all, also the first time.
   if (r.flags & OPEN_ACTION_REPLACE_IF_EXISTS) return stage(file.host, mode, out);

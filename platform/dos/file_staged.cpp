@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "dos/file_errors.h"
+#include "plat/dostest.h"
 #include "plat/errors.h"
 
 namespace plat {
@@ -91,8 +92,18 @@ APIRET StagedFile::create(const std::string &target_host, mode_t mode, Link link
   return ERROR_CANNOT_MAKE;
 }
 
+namespace {
+
+std::atomic<APIRET> g_fail_next_commit{NO_ERROR};
+
+}  // namespace
+
 APIRET StagedFile::commit() {
   if (fd_ < 0) return ERROR_INVALID_HANDLE;
+  if (APIRET injected = g_fail_next_commit.exchange(NO_ERROR)) {
+    abandon();
+    return injected;
+  }
   // Delayed allocation may report a full disk only here.
   if (fsync(fd_) != 0) {
     APIRET rc = error_from_errno(errno, ErrnoContext::kWrite);
@@ -133,3 +144,5 @@ void StagedFile::abandon() {
 }
 
 }  // namespace plat
+
+extern "C" void PlatTestFailNextReplace(APIRET rc) { plat::g_fail_next_commit.store(rc); }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cp437.h"
 #include "dos/session_args.h"
 #include "plat/dosipc.h"
 
@@ -238,6 +239,11 @@ APIRET DosStartSession(PSTARTDATA start, PULONG session, PPID pid) {
     return rc;
   }
 
+  // The program sees code page 437; the started program, like the names on
+  // disk, sees UTF-8.  The quoting characters are ASCII in both, so the
+  // parameters are split first and each argument converted.
+  title = plat::cp437::to_utf8(title);
+
   std::vector<std::string> environment;
   const BYTE *block = given(kEndEnvironment) ? start->Environment : nullptr;
   if (block) {
@@ -250,7 +256,8 @@ APIRET DosStartSession(PSTARTDATA start, PULONG session, PPID pid) {
   if (!title.empty()) environment.push_back(title_prefix + title);
 
   std::vector<std::string> arguments{program};
-  for (std::string &a : plat::session::split_arguments(inputs.c_str())) arguments.push_back(std::move(a));
+  for (const std::string &a : plat::session::split_arguments(inputs.c_str()))
+    arguments.push_back(plat::cp437::to_utf8(a));
   std::string executable = program;
   if (text_mode(type)) {
     std::string terminal = find_terminal();

@@ -1,9 +1,11 @@
 // Device contexts, their capabilities, and memory bitmaps.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "core/screen_scale.h"
 #include "gpi/fonts.h"
 #include "gpi/objects.h"
 #include "gpi/window_ps.h"
@@ -14,7 +16,6 @@ namespace {
 std::atomic<int> g_display_width{1024};
 std::atomic<int> g_display_height{768};
 
-constexpr int kFontResolution = 96;                  // dots per inch
 constexpr int kPelsPerMetre = 3780;                  // 96 dpi
 constexpr LONG kMaxBitmapSide = 32767;
 constexpr int64_t kMaxBitmapPels = 64LL * 1024 * 1024;  // 256 MB of pels
@@ -145,7 +146,7 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray) {
       case CAPS_HEIGHT_IN_CHARS: v = height / std::max<LONG>(1, system.fm.lMaxBaselineExt); break;
       case CAPS_WIDTH_IN_CHARS: v = width / std::max<LONG>(1, system.fm.lAveCharWidth); break;
       case CAPS_VERTICAL_RESOLUTION:
-      case CAPS_HORIZONTAL_RESOLUTION: v = kPelsPerMetre; break;
+      case CAPS_HORIZONTAL_RESOLUTION: v = LONG(std::lround(kPelsPerMetre * plat::screen_scale())); break;
       case CAPS_CHAR_HEIGHT:
       case CAPS_SMALL_CHAR_HEIGHT: v = system.fm.lMaxBaselineExt; break;
       case CAPS_CHAR_WIDTH:
@@ -162,7 +163,7 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray) {
       case CAPS_RASTER_CAPS: v = CAPS_RASTER_BITBLT | CAPS_RASTER_SET_PEL | CAPS_RASTER_FONTS; break;
       case CAPS_DEVICE_FONTS: v = 0; break;
       case CAPS_HORIZONTAL_FONT_RES:
-      case CAPS_VERTICAL_FONT_RES: v = kFontResolution; break;
+      case CAPS_VERTICAL_FONT_RES: v = font_resolution(); break;
       default: v = 0; break;
     }
     alArray[i] = v;

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "core/cp437.h"
+#include "core/screen_scale.h"
 
 namespace plat::gpi {
 namespace {
@@ -54,6 +55,7 @@ LONG match_number(int face, int slot) { return (face + 1) * 16 + slot; }
 constexpr int kOutlineSlot = 15;
 
 struct Catalogue {
+  double scale = 1.0;
   PangoFontMap *map = nullptr;
   PangoContext *context = nullptr;
   std::vector<std::unique_ptr<Font>> storage;
@@ -61,8 +63,10 @@ struct Catalogue {
   std::map<std::tuple<int, int, bool, bool, bool>, std::unique_ptr<Font>> realised;
   const Font *system = nullptr;
 
-  Catalogue();
+  explicit Catalogue(double scale);
   void measure(Font &f, LONG match, int points);
+  // A listed size's em on this screen: its 96-dpi em times the scale.
+  int scaled_em(int points) const { return int(std::lround(em_for_points(points) * scale)); }
   std::unique_ptr<Font> make(int face, int em, bool outline, bool bold, bool italic, LONG match,
                              int points);
 };
@@ -73,19 +77,21 @@ constexpr bool kReleaseAtExit = true;
 constexpr bool kReleaseAtExit = false;
 #endif
 
-// Fonts are handed out by pointer, so the catalogue lives as long as the
-// process.  Builds that check for leaks release it at exit, so what is left
-// is a real leak.
+// Fonts are handed out by pointer, so a catalogue lives as long as the
+// process, one for each scale the screen has had.  Builds that check for
+// leaks release them at exit, so what is left is a real leak.
 struct CatalogueHolder {
-  Catalogue *catalogue = new Catalogue;
+  std::map<long, Catalogue *> by_scale;  // hundredths of the scale
   ~CatalogueHolder() {
     if (!kReleaseAtExit) return;
-    for (auto &f : catalogue->storage) pango_font_description_free(f->desc);
-    for (auto &entry : catalogue->realised) pango_font_description_free(entry.second->desc);
-    g_object_unref(catalogue->context);
-    pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(catalogue->map));
-    g_object_unref(catalogue->map);
-    delete catalogue;
+    for (auto &[key, catalogue] : by_scale) {
+      for (auto &f : catalogue->storage) pango_font_description_free(f->desc);
+      for (auto &entry : catalogue->realised) pango_font_description_free(entry.second->desc);
+      g_object_unref(catalogue->context);
+      pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(catalogue->map));
+      g_object_unref(catalogue->map);
+      delete catalogue;
+    }
     // fontconfig's and cairo's own caches stay: tearing them down at exit
     // asserts while any layout still holds a font.  The leak checker is told
     // about them in tests/lsan.supp.
@@ -94,7 +100,10 @@ struct CatalogueHolder {
 
 Catalogue &catalogue() {
   static CatalogueHolder holder;
-  return *holder.catalogue;
+  const double scale = plat::screen_scale();
+  Catalogue *&slot = holder.by_scale[std::lround(scale * 100)];
+  if (!slot) slot = new Catalogue(scale);
+  return *slot;
 }
 
 void copy_name(char *dst, const char *src) {
@@ -102,7 +111,7 @@ void copy_name(char *dst, const char *src) {
   dst[FACESIZE - 1] = 0;
 }
 
-Catalogue::Catalogue() {
+Catalogue::Catalogue(double s) : scale(s) {
   map = pango_cairo_font_map_new();
   if (PANGO_IS_FC_FONT_MAP(map))
     pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(map), force_rendering, nullptr, nullptr);
@@ -124,13 +133,13 @@ Catalogue::Catalogue() {
     const Face &face = all[i];
     for (size_t k = 0; k < face.points.size(); ++k) {
       int points = face.points[k];
-      storage.push_back(make(int(i), em_for_points(points), false, false, false,
+      storage.push_back(make(int(i), scaled_em(points), false, false, false,
                              match_number(int(i), int(k) + 1), points));
       listed.push_back(storage.back().get());
     }
     if (face.outline) {
       // Listed at 12 points; drawn at whatever the character box says.
-      storage.push_back(make(int(i), em_for_points(120), true, false, false,
+      storage.push_back(make(int(i), scaled_em(120), true, false, false,
                              match_number(int(i), kOutlineSlot), 120));
       listed.push_back(storage.back().get());
     }
@@ -143,12 +152,14 @@ std::unique_ptr<Font> Catalogue::make(int face, int em, bool outline, bool bold,
   auto f = std::make_unique<Font>();
   f->face = face;
   f->em = em;
+  f->scale = scale;
   f->outline = outline;
   f->bold = bold;
   f->italic = italic;
   f->desc = pango_font_description_new();
   pango_font_description_set_family(f->desc, faces()[face].pango_family);
-  pango_font_description_set_absolute_size(f->desc, double(em) * PANGO_SCALE);
+  // Laid out at the 96-dpi size; drawing magnifies it.
+  pango_font_description_set_absolute_size(f->desc, double(em) / scale * PANGO_SCALE);
   pango_font_description_set_weight(f->desc, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(f->desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   measure(*f, match, points);
@@ -184,8 +195,9 @@ void Catalogue::measure(Font &f, LONG match, int points) {
 
   PangoFont *font = pango_font_map_load_font(map, context, f.desc);
   PangoFontMetrics *pm = font ? pango_font_get_metrics(font, nullptr) : nullptr;
-  int ascent = f.em * 4 / 5, descent = f.em / 5, avg = f.em / 2, height = f.em;
-  int underline_pos = -1, underline_size = 1, strike_pos = f.em / 3, strike_size = 1;
+  const int em = std::max(1, int(std::lround(f.em / f.scale)));  // as laid out
+  int ascent = em * 4 / 5, descent = em / 5, avg = em / 2, height = em;
+  int underline_pos = -1, underline_size = 1, strike_pos = em / 3, strike_size = 1;
   if (pm) {
     ascent = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(pm));
     descent = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(pm));
@@ -228,22 +240,32 @@ void Catalogue::measure(Font &f, LONG match, int points) {
     avg = PANGO_PIXELS(logical.width);
   }
 
+  // The 96-dpi layout's pels, on this screen.
+  ascent = f.pels(ascent);
+  descent = f.pels(descent);
+  avg = f.pels(avg);
+  height = f.pels(height);
+  max_inc = f.pels(max_inc);
+  underline_pos = f.pels(underline_pos);
+  underline_size = f.pels(underline_size);
+  strike_pos = f.pels(strike_pos);
+  strike_size = f.pels(strike_size);
   m.lEmHeight = f.em;
   m.lMaxAscender = ascent;
   m.lMaxDescender = descent;
   m.lMaxBaselineExt = ascent + descent;
   m.lInternalLeading = std::max(0, ascent + descent - f.em);
   m.lExternalLeading = std::max(0, height - (ascent + descent));
-  m.lXHeight = ink_of(context, f, "x").above;
-  m.lLowerCaseAscent = ink_of(context, f, "d").above;
-  m.lLowerCaseDescent = ink_of(context, f, "p").below;
+  m.lXHeight = f.pels(ink_of(context, f, "x").above);
+  m.lLowerCaseAscent = f.pels(ink_of(context, f, "d").above);
+  m.lLowerCaseDescent = f.pels(ink_of(context, f, "p").below);
   m.lAveCharWidth = std::max(1, avg);
   m.lMaxCharInc = std::max(max_inc, m.lAveCharWidth);
   m.lEmInc = f.em;
   m.usWeightClass = f.bold ? 7 : 5;
   m.usWidthClass = 5;
-  m.sXDeviceRes = kResolution;
-  m.sYDeviceRes = kResolution;
+  m.sXDeviceRes = static_cast<SHORT>(std::lround(kResolution * scale));
+  m.sYDeviceRes = m.sXDeviceRes;
   m.sFirstChar = 1;
   m.sLastChar = 254;      // characters after the first
   m.sDefaultChar = '?' - 1;
@@ -289,6 +311,10 @@ int find_face(const char *name, size_t max_length) {
 
 int em_for_points(int points) { return std::max(1, (points * kResolution + 360) / 720); }
 
+int font_resolution() { return int(std::lround(kResolution * plat::screen_scale())); }
+
+int Font::pels(int base) const { return scale == 1.0 ? base : int(std::lround(base * scale)); }
+
 const std::vector<const Font *> &listed_fonts() { return catalogue().listed; }
 
 const Font *font_by_match(LONG match) {
@@ -317,7 +343,8 @@ const Font &realise(int face, int em, bool outline, bool bold, bool italic) {
   auto it = c.realised.find(key);
   if (it != c.realised.end()) return *it->second;
   LONG match = 0;
-  int points = (em * 720 + kResolution / 2) / kResolution;
+  const int resolution = int(std::lround(kResolution * c.scale));
+  int points = (em * 720 + resolution / 2) / resolution;
   for (const Font *f : c.listed)
     if (f->face == face && f->outline == outline && (outline || f->em == em)) {
       match = f->fm.lMatch;

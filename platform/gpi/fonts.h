@@ -6,6 +6,11 @@
 // size, not FM_DEFN_OUTLINE).  The faces backed by scalable fonts are also
 // listed once as outline fonts, sized by the character box.  All calls here
 // need the drawing lock.
+//
+// On a scaled screen every font is laid out at its 96-dpi size and drawn
+// magnified by the scale: its glyphs are rendered at the magnified size
+// (sharp), while its metrics and advances are the 96-dpi ones times the
+// scale, so text takes the same share of a window at any resolution.
 #pragma once
 
 #include <string>
@@ -32,7 +37,10 @@ struct Face {
 // A font at one size and weight, ready to draw.
 struct Font {
   int face = 0;
-  int em = 0;  // em height in pels
+  int em = 0;  // em height in pels of the screen
+  double scale = 1.0;  // the screen's scale the font was made for
+  // The pels of a 96-dpi layout of this font on the screen.
+  int pels(int base) const;
   bool outline = false;
   bool bold = false, italic = false;
   FONTMETRICS fm{};
@@ -42,6 +50,8 @@ struct Font {
 const std::vector<Face> &faces();
 // Index into faces() of a face name (case ignored), or -1.
 int find_face(const char *name, size_t max_length = FACESIZE);
+
+// Everything below answers for the screen's scale in force.
 
 // The fonts GpiQueryFonts lists, in its order.
 const std::vector<const Font *> &listed_fonts();
@@ -55,6 +65,8 @@ const Font &realise(int face, int em, bool outline, bool bold, bool italic);
 
 // Pels of em height for a size in tenths of a point at 96 dpi.
 int em_for_points(int points);
+// The resolution fonts are sized for: 96 dpi times the screen's scale.
+int font_resolution();
 
 PangoContext *pango_context();
 // A one-line layout of UTF-8 text in the font, new, for the caller to change.

@@ -63,7 +63,7 @@ int text_width(const Font &font, const char *text, size_t count) {
   PangoRectangle logical;
   pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &logical);
   g_object_unref(layout);
-  return PANGO_PIXELS(logical.width);
+  return font.pels(PANGO_PIXELS(logical.width));
 }
 
 TextExtent text_extent(const Font &font, const char *text, size_t count) {
@@ -73,12 +73,13 @@ TextExtent text_extent(const Font &font, const char *text, size_t count) {
   PangoRectangle ink, logical;
   pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), &ink, &logical);
   g_object_unref(layout);
-  e.advance = PANGO_PIXELS(logical.width);
+  e.advance = font.pels(PANGO_PIXELS(logical.width));
   e.left = 0;
   e.right = e.advance;
   if (ink.width > 0) {
-    e.left = std::min(0, int(std::floor(double(ink.x) / PANGO_SCALE)));
-    e.right = std::max(e.advance, int(std::ceil(double(ink.x + ink.width) / PANGO_SCALE)));
+    const double k = font.scale / PANGO_SCALE;
+    e.left = std::min(0, int(std::floor(double(ink.x) * k)));
+    e.right = std::max(e.advance, int(std::ceil(double(ink.x + ink.width) * k)));
   }
   return e;
 }
@@ -92,11 +93,11 @@ std::vector<int> char_positions_by_lookup(const Font &font, const char *text, si
   for (size_t i = 0; i < count; ++i) {
     int x = 0;
     pango_layout_line_index_to_x(line, int(offsets[i]), FALSE, &x);
-    xs[i] = PANGO_PIXELS(x);
+    xs[i] = font.pels(PANGO_PIXELS(x));
   }
   PangoRectangle logical;
   pango_layout_line_get_extents(line, nullptr, &logical);
-  xs[count] = PANGO_PIXELS(logical.width);
+  xs[count] = font.pels(PANGO_PIXELS(logical.width));
   g_object_unref(layout);
   return xs;
 }
@@ -128,7 +129,7 @@ std::vector<int> char_positions(const Font &font, const char *text, size_t count
   if (!simple) return char_positions_by_lookup(font, text, count);
 
   std::vector<int> xs(count + 1, 0);
-  xs[count] = PANGO_PIXELS(logical.width);
+  xs[count] = font.pels(PANGO_PIXELS(logical.width));
   // Characters inside a cluster (a ligature) share its width evenly, as
   // Pango places the caret within one.
   size_t i = 0;
@@ -138,7 +139,8 @@ std::vector<int> char_positions(const Font &font, const char *text, size_t count
     while (j < count && cluster_x[offsets[j]] < 0) ++j;
     const int end = j < count ? cluster_x[offsets[j]] : logical.width;
     const size_t n = j - i;
-    for (size_t k = 0; k < n; ++k) xs[i + k] = PANGO_PIXELS(start + int((int64_t(end - start) * int64_t(k)) / int64_t(n)));
+    for (size_t k = 0; k < n; ++k)
+      xs[i + k] = font.pels(PANGO_PIXELS(start + int((int64_t(end - start) * int64_t(k)) / int64_t(n))));
     i = j;
   }
   return xs;
@@ -194,23 +196,36 @@ void draw_text(const Target &t, const Font &font, int x, int y, const char *text
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
     set_rgb(cr, how.background);
-    cairo_rectangle(cr, dev_x(x), dev_y(y + font.fm.lMaxAscender), PANGO_PIXELS(logical.width),
+    cairo_rectangle(cr, dev_x(x), dev_y(y + font.fm.lMaxAscender), font.pels(PANGO_PIXELS(logical.width)),
                     font.fm.lMaxBaselineExt);
     cairo_fill(cr);
   }
   set_rgb(cr, how.color);
-  cairo_move_to(cr, dev_x(x), dev_y(y));
+  // The line is laid out at its 96-dpi size: magnified about its origin,
+  // its glyphs are rendered at the screen's size and stay sharp.
+  auto show_line = [&] {
+    if (font.scale == 1.0) {
+      cairo_move_to(cr, dev_x(x), dev_y(y));
+      pango_cairo_show_layout_line(cr, line);
+      return;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, dev_x(x), dev_y(y));
+    cairo_scale(cr, font.scale, font.scale);
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_show_layout_line(cr, line);
+    cairo_restore(cr);
+  };
   if (how.halftone) {
     cairo_push_group(cr);
     set_rgb(cr, how.color);
-    cairo_move_to(cr, dev_x(x), dev_y(y));
-    pango_cairo_show_layout_line(cr, line);
+    show_line();
     cairo_pattern_t *drawn = cairo_pop_group(cr);
     cairo_set_source(cr, drawn);
     cairo_mask(cr, halftone_mask());
     cairo_pattern_destroy(drawn);
   } else {
-    pango_cairo_show_layout_line(cr, line);
+    show_line();
   }
   g_object_unref(layout);
   cairo_destroy(cr);

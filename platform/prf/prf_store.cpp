@@ -1,5 +1,6 @@
 #include "prf/prf_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -193,9 +195,30 @@ void ProfileFile::read(const std::function<void(const Contents &)> &reader) {
   reader(cache_);
 }
 
+namespace {
+
+// ".OS2.INI.~" and six characters of mkostemp's choice.
+std::string temporary_prefix(const std::string &target) { return "." + base_of(target) + ".~"; }
+
+// A temporary file exists only while its writer holds the lock, so under
+// the lock every one found belongs to a writer that died mid-write.
+void remove_abandoned(const std::string &dir, const std::string &prefix) {
+  DIR *d = opendir(dir.c_str());
+  if (!d) return;
+  while (struct dirent *entry = readdir(d)) {
+    if (std::strlen(entry->d_name) == prefix.size() + 6 &&
+        std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
+      unlinkat(dirfd(d), entry->d_name, 0);
+  }
+  closedir(d);
+}
+
+}  // namespace
+
 bool ProfileFile::replace(const std::string &target, const std::string &text, bool keep_damaged) {
   std::string dir = parent_of(target);
-  std::string temp = dir + "/." + base_of(target) + ".XXXXXX";
+  remove_abandoned(dir, temporary_prefix(target));
+  std::string temp = dir + "/" + temporary_prefix(target) + "XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   int fd = mkostemp(name.data(), O_CLOEXEC);

@@ -13,6 +13,7 @@
 #include "core/handle_table.h"
 #include "dos/module_resources.h"
 #include "win/accel_table.h"
+#include "win/menu_model.h"
 #include "win/queue.h"
 
 namespace plat::win::accel {
@@ -83,10 +84,31 @@ bool Matches(const ACCEL &entry, USHORT fs, USHORT chr, USHORT vkey, UCHAR scanc
   return false;
 }
 
+// The submenus leading to the command's item hear WM_INITMENU, outermost
+// first, as when the user opens them: the owner sets the item's state for
+// now, whatever it was when the menu was last seen.
+void PrepareMenusHolding(HWND menu, USHORT command) {
+  constexpr size_t kMaxDepth = 16;
+  HWND holder = NULLHANDLE;
+  int position = -1;
+  if (!menu::FindItem(menu, command, true, &holder, &position)) return;
+  std::vector<HWND> chain;
+  for (HWND at = holder; at && at != menu && chain.size() < kMaxDepth; at = WinQueryWindow(at, QW_OWNER))
+    chain.push_back(at);
+  HWND target = menu::NotifyTarget(menu);
+  if (!target) return;
+  for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+    if (!WinIsWindow(NULLHANDLE, *at)) return;  // the owner took the menu away
+    WinSendMsg(target, WM_INITMENU, MPFROMSHORT(WinQueryWindowUShort(*at, QWS_ID)), MPFROMHWND(*at));
+  }
+}
+
 // A command whose menu item is disabled does nothing.
 bool CommandDisabled(HWND hwnd, USHORT command, bool system) {
   HWND menu = WinWindowFromID(hwnd, system ? FID_SYSMENU : FID_MENU);
   if (!menu) return false;
+  PrepareMenusHolding(menu, command);
+  if (!WinIsWindow(NULLHANDLE, menu)) return false;
   MRESULT attributes = WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(command, TRUE), MPFROMSHORT(MIA_DISABLED));
   return (SHORT1FROMMR(attributes) & MIA_DISABLED) != 0;
 }

@@ -63,7 +63,7 @@ bool TabKey(HWND dialog, HWND focus_item, bool backwards) {
   HWND next = Step(items, focus_item, backwards ? -1 : 1,
                    [](HWND item) { return (StyleOf(item) & WS_TABSTOP) && CanFocus(item); });
   if (!next) return focus_item != NULLHANDLE;
-  FocusItem(dialog, CheckedRadioFor(items, next), true);
+  WinSetFocus(HWND_DESKTOP, CheckedRadioFor(items, next));
   return true;
 }
 
@@ -72,7 +72,7 @@ bool ArrowKey(HWND dialog, HWND focus_item, bool backwards) {
   std::vector<HWND> group = GroupHolding(ItemsOf(dialog), focus_item);
   HWND next = Step(group, focus_item, backwards ? -1 : 1, CanFocus);
   if (!next) return true;
-  FocusItem(dialog, next, true);
+  WinSetFocus(HWND_DESKTOP, next);
   // Moving onto a radio button chooses it, as a click would.
   if (CodeOf(next) & DLGC_RADIOBUTTON) WinSendMsg(next, BM_CLICK, MPVOID, MPVOID);
   return true;
@@ -109,10 +109,10 @@ bool Mnemonic(HWND dialog, HWND focus_item, USHORT chr) {
     // A label's letter moves to the control it labels: the next one that
     // can take the focus.
     HWND labelled = Step(items, match, 1, CanFocus);
-    if (labelled) FocusItem(dialog, labelled, true);
+    if (labelled) WinSetFocus(HWND_DESKTOP, labelled);
     return true;
   }
-  FocusItem(dialog, match, true);
+  WinSetFocus(HWND_DESKTOP, match);
   if (code & DLGC_BUTTON) WinSendMsg(match, BM_CLICK, MPVOID, MPVOID);
   return true;
 }
@@ -154,15 +154,6 @@ MRESULT Frame(const DialogState *state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
 }
 
 }  // namespace
-
-void FocusItem(HWND dialog, HWND item, bool by_key) {
-  HWND item_of = ItemHolding(dialog, item);
-  WinSetFocus(HWND_DESKTOP, item);
-  // An entry field reached by keys has its whole text selected, ready to
-  // be typed over.
-  if (by_key && item_of && (CodeOf(item_of) & DLGC_ENTRYFIELD))
-    WinSendMsg(item_of, EM_SETSEL, MPFROM2SHORT(0, 0x7FFF), MPVOID);
-}
 
 void FollowFocus(DialogState &state, HWND focus) {
   HWND item = ItemHolding(state.hwnd, focus);
@@ -208,7 +199,7 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) 
         HWND first = state->pending_focus && CanFocus(state->pending_focus) ? state->pending_focus
                                                                             : FirstTabStop(hwndDlg);
         state->pending_focus = NULLHANDLE;
-        if (first) FocusItem(hwndDlg, first, false);
+        if (first) WinSetFocus(HWND_DESKTOP, first);
       }
       return nullptr;
     case WM_DESTROY: {

@@ -8,11 +8,15 @@
 // left corner of the owner (FS_SCREENALIGN: of the parent), and kept on
 // the screen.
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
 #include <string>
 
+#include "core/screen_scale.h"
 #include "plat/gpi.h"
-#include "plat/windlg.h"
 #include "plat/winctl.h"
+#include "plat/windlg.h"
 #include "win/dialog_state.h"
 #include "win/dlg_template.h"
 #include "win/frame_control_state.h"
@@ -139,21 +143,37 @@ HWND FirstTabStop(HWND dialog) {
   return first_any;
 }
 
+// The system font's character cell on a 96-dpi screen, measured once for
+// each scale the screen has had.  Dialog units are mapped to 96-dpi pels
+// and those to the screen's, so a dialog is the same times the scale.
 void DialogUnit(LONG *char_width, LONG *char_height) {
-  static const std::pair<LONG, LONG> unit = [] {
-    std::pair<LONG, LONG> measured{8, 16};
-    HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-    SIZEL size = {0, 0};
-    HPS ps = dc ? GpiCreatePS(0, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC) : NULLHANDLE;
-    FONTMETRICS fm = {};
-    if (ps && GpiQueryFontMetrics(ps, sizeof fm, &fm) && fm.lAveCharWidth > 0 && fm.lMaxBaselineExt > 0)
-      measured = {fm.lAveCharWidth, fm.lMaxBaselineExt};
-    if (ps) GpiDestroyPS(ps);
-    if (dc) DevCloseDC(dc);
-    return measured;
-  }();
-  *char_width = unit.first;
-  *char_height = unit.second;
+  static std::mutex mutex;
+  static std::map<long, std::pair<LONG, LONG>> units;
+  std::lock_guard<std::mutex> lock(mutex);
+  const double scale = plat::screen_scale();
+  const long key = std::lround(scale * 100);
+  auto found = units.find(key);
+  if (found == units.end())
+    found = units
+                .emplace(key,
+                         [scale] {
+                           std::pair<LONG, LONG> measured{8, 16};
+                           HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+                           SIZEL size = {0, 0};
+                           HPS ps = dc ? GpiCreatePS(0, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC) : NULLHANDLE;
+                           FONTMETRICS fm = {};
+                           // The screen's metrics are the 96-dpi ones times the scale, rounded.
+                           if (ps && GpiQueryFontMetrics(ps, sizeof fm, &fm) && fm.lAveCharWidth > 0 &&
+                               fm.lMaxBaselineExt > 0)
+                             measured = {std::max<LONG>(1, LONG(std::lround(fm.lAveCharWidth / scale))),
+                                         std::max<LONG>(1, LONG(std::lround(fm.lMaxBaselineExt / scale)))};
+                           if (ps) GpiDestroyPS(ps);
+                           if (dc) DevCloseDC(dc);
+                           return measured;
+                         }())
+                .first;
+  *char_width = found->second.first;
+  *char_height = found->second.second;
 }
 
 }  // namespace plat::win::dlg

@@ -33,7 +33,7 @@ void GiveInitialFocus(DialogState &state) {
   state.pending_focus = NULLHANDLE;
   if (!target || !WinIsWindow(0, target) || !CanFocus(target)) target = FirstTabStop(state.hwnd);
   if (target)
-    FocusItem(state.hwnd, target, false);
+    WinSetFocus(HWND_DESKTOP, target);
   else
     WinSetFocus(HWND_DESKTOP, state.hwnd);
 }

@@ -47,9 +47,6 @@ bool CanFocus(HWND item);
 // that can, else NULLHANDLE.
 HWND FirstTabStop(HWND dialog);
 
-// Gives an item the focus as the dialog manager does: an entry field gets
-// its whole text selected when reached by keys.
-void FocusItem(HWND dialog, HWND item, bool by_key);
 // Moves the default emphasis to the push button with the focus, or back to
 // the template's default button when the focus is on something else.
 void FollowFocus(DialogState &state, HWND focus);
@@ -60,8 +57,9 @@ void FollowFocus(DialogState &state, HWND focus);
 // dialog.  Answers the dialog's result, or idle_result when it ended idle.
 ULONG RunModal(HWND dialog, PLATDLGDRIVER driver, PVOID user, ULONG idle_result);
 
-// The pels of a dialog unit from the system font: a quarter of the average
-// character width across, an eighth of the character height up.
+// The pels of a dialog unit from the system font on a 96-dpi screen: a
+// quarter of the average character width across, an eighth of the
+// character height up.
 void DialogUnit(LONG *char_width, LONG *char_height);
 
 }  // namespace plat::win::dlg

@@ -10,6 +10,8 @@ namespace {
 thread_local ULONG t_delivery = PLAT_DELIVERY_NONE;
 // Depth of messages from other threads that this thread is running now.
 thread_local int t_foreign_sends = 0;
+// The innermost input this thread handles is a key press.
+thread_local bool t_key_press = false;
 
 void RunSent(MessageQueue &queue, SentMessage &sent) {
   MRESULT result = nullptr;
@@ -62,13 +64,24 @@ MRESULT CallWindowProcedure(const std::shared_ptr<Window> &window, ULONG msg, MP
   if (!proc) return nullptr;
   ULONG saved = t_delivery;
   t_delivery = static_cast<ULONG>(delivery);
+  // A key press is in hand until the procedure returns, or until a loop
+  // inside it dispatches something else (a modal dialog's own messages).
+  bool saved_key_press = t_key_press;
+  if (msg == WM_CHAR) {
+    t_key_press = !(SHORT1FROMMP(mp1) & KC_KEYUP);
+  } else if (delivery == Delivery::Posted) {
+    t_key_press = false;
+  }
   bool tracing = trace::Enabled();
   if (tracing) trace::Call(window->hwnd, msg, mp1, mp2, delivery == Delivery::Sent ? "sent" : "posted");
   MRESULT result = proc(window->hwnd, msg, mp1, mp2);
   if (tracing) trace::Return(window->hwnd, msg, result);
+  t_key_press = saved_key_press;
   t_delivery = saved;
   return result;
 }
+
+bool KeyPressInHand() { return t_key_press; }
 
 bool RunsOnCallingThread(const Window &window) { return !window.queue || window.queue.get() == CurrentQueue(); }
 

@@ -26,6 +26,10 @@ MRESULT CallWindowProcedure(const std::shared_ptr<Window> &window, ULONG msg, MP
 // thread, else a wait for the window's thread.
 MRESULT SendToWindow(const std::shared_ptr<Window> &window, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// True while this thread handles a key press (a WM_CHAR that is no
+// release, sent or dispatched), so what happens now was asked by the keyboard.
+bool KeyPressInHand();
+
 // Which queue runs the procedures of a window: its own, or for the roots
 // (which have none) the caller's thread.
 bool RunsOnCallingThread(const Window &window);

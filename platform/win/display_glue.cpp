@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
-#include "display/display.h"
+#include "core/screen_scale.h"
 #include "display/backend.h"
+#include "display/display.h"
 #include "display/headless/headless_display.h"
 #include "gpi/window_ps.h"
 #include "plat/wintest.h"
@@ -141,6 +143,8 @@ void EnsureDisplay() {
     state.connected = true;
   }
   disp::Display &display = D();
+  // PLAT_SCALE, else the resolution the desktop states.
+  ApplyScreenScale(plat::choose_screen_scale(std::getenv("PLAT_SCALE"), display.dots_per_inch()));
   disp::Rect screen = display.screen();
   SetSystemValue(SV_CXSCREEN, screen.width);
   SetSystemValue(SV_CYSCREEN, screen.height);

@@ -1,5 +1,6 @@
 #include "win/dlg_template.h"
 
+#include "core/screen_scale.h"
 #include "dos/module_resources.h"
 
 namespace plat::win {
@@ -25,10 +26,10 @@ TemplateLoad load_dialog_template(HMODULE hmod, ULONG id, DialogTemplate *out, s
 
 PelBox dialog_units_to_pels(const DialogItem &item, LONG char_width, LONG char_height) {
   PelBox box;
-  box.x = scale(item.x, char_width, 4);
-  box.y = scale(item.y, char_height, 8);
-  box.cx = scale(item.cx, char_width, 4);
-  box.cy = scale(item.cy, char_height, 8);
+  box.x = LONG(scaled_pels(scale(item.x, char_width, 4)));
+  box.y = LONG(scaled_pels(scale(item.y, char_height, 8)));
+  box.cx = LONG(scaled_pels(scale(item.cx, char_width, 4)));
+  box.cy = LONG(scaled_pels(scale(item.cy, char_height, 8)));
   return box;
 }
 

@@ -25,7 +25,9 @@ enum class TemplateLoad {
 TemplateLoad load_dialog_template(HMODULE hmod, ULONG id, DialogTemplate *out, std::string *error = nullptr);
 
 // A rectangle in pels: a dialog unit is a quarter of the dialog font's
-// average character width across and an eighth of its height up.
+// average character width across and an eighth of its height up, the font
+// as on a 96-dpi screen; the pels so found are then those of the screen's
+// scale.
 struct PelBox {
   LONG x = 0, y = 0, cx = 0, cy = 0;
 };

@@ -35,18 +35,27 @@ void PaintBorder(HPS hps, Border border, LONG cx, LONG cy) {
     return;
   }
   // Outer ring dark below and right, then a lit ring, then the grey face.
+  const LONG one = look::Px(1);
   look::Outline(hps, all, look::kOutline);
-  look::Raised(hps, look::Inset(all, 1, 1), 1);
-  for (LONG i = 2; i < width; ++i) look::Outline(hps, look::Inset(all, i, i), look::kFace);
+  look::Raised(hps, look::Inset(all, one, one), 1);
+  // The grey face between the lit ring and the inside.
+  const LONG from = 2 * one;
+  if (width > from) {
+    look::Fill(hps, RECTL{from, from, cx - from, from + (width - from)}, look::kFace);
+    look::Fill(hps, RECTL{from, cy - width, cx - from, cy - from}, look::kFace);
+    look::Fill(hps, RECTL{from, width, width, cy - width}, look::kFace);
+    look::Fill(hps, RECTL{cx - width, width, cx - from, cy - width}, look::kFace);
+  }
 }
 
 void PaintTitleBar(HPS hps, LONG cx, LONG cy, const std::string &title, bool active) {
   const RECTL all = {0, 0, cx, cy};
   look::Fill(hps, all, active ? look::kActiveTitle : look::kInactiveTitle);
   // A lit line above and a shaded one below set the bar into the frame.
-  look::Fill(hps, RECTL{0, cy - 1, cx, cy}, look::kLight);
-  look::Fill(hps, RECTL{0, 0, cx, 1}, look::kShadow);
-  RECTL text = {4, 1, cx - 4, cy - 1};
+  const LONG one = look::Px(1);
+  look::Fill(hps, RECTL{0, cy - one, cx, cy}, look::kLight);
+  look::Fill(hps, RECTL{0, 0, cx, one}, look::kShadow);
+  RECTL text = {look::Px(4), one, cx - look::Px(4), cy - one};
   if (look::Empty(text)) return;
   std::string shown = Fitted(hps, title, text.xRight - text.xLeft);
   look::Text(hps, Literal(shown), text, active ? look::kActiveTitleText : look::kInactiveTitleText,
@@ -56,7 +65,8 @@ void PaintTitleBar(HPS hps, LONG cx, LONG cy, const std::string &title, bool act
 void PaintSysMenuButton(HPS hps, LONG cx, LONG cy, bool pressed) {
   const RECTL all = {0, 0, cx, cy};
   look::Button(hps, all, pressed);
-  RECTL glyph = pressed ? RECTL{1, -1, cx + 1, cy - 1} : all;
+  const LONG one = look::Px(1);
+  RECTL glyph = pressed ? RECTL{one, -one, cx + one, cy - one} : all;
   look::DrawGlyph(hps, glyph, look::Glyph::SystemMenu, look::kOutline);
 }
 
@@ -69,7 +79,8 @@ void PaintMinMax(HPS hps, LONG cx, LONG cy, bool minimize, bool maximize, bool r
     RECTL box = {index * width, 0, index + 1 == count ? cx : (index + 1) * width, cy};
     bool down = pressed == index + 1;
     look::Button(hps, box, down);
-    if (down) box = RECTL{box.xLeft + 1, box.yBottom - 1, box.xRight + 1, box.yTop - 1};
+    const LONG one = look::Px(1);
+    if (down) box = RECTL{box.xLeft + one, box.yBottom - one, box.xRight + one, box.yTop - one};
     look::DrawGlyph(hps, box, glyph, look::kOutline);
     ++index;
   };
@@ -78,13 +89,13 @@ void PaintMinMax(HPS hps, LONG cx, LONG cy, bool minimize, bool maximize, bool r
 }
 
 void PaintMinimized(HPS hps, LONG cx, LONG cy, const icon::Image &image, const std::string &title, bool active) {
-  const LONG text_height = look::LineHeight(hps) + 2;
-  const LONG icon_x = (cx - image.width) / 2;
-  const LONG icon_y = cy - image.height;
+  const LONG text_height = look::LineHeight(hps) + look::Px(2);
+  const LONG icon_x = (cx - icon::ScreenSide(image.width)) / 2;
+  const LONG icon_y = cy - icon::ScreenSide(image.height);
   if (!image.argb.empty()) icon::Draw(hps, image, icon_x, icon_y, DP_NORMAL);
   RECTL text = {0, 0, cx, std::min<LONG>(text_height, icon_y)};
   if (look::Empty(text)) return;
-  std::string shown = Fitted(hps, title, cx - 2);
+  std::string shown = Fitted(hps, title, cx - look::Px(2));
   if (active) look::Fill(hps, text, look::kActiveTitle);
   look::Text(hps, Literal(shown), text, active ? look::kActiveTitleText : SYSCLR_WINDOWTEXT,
              DT_CENTER | DT_VCENTER | DT_MNEMONIC);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "win/frame_state.h"
+#include "win/look.h"
 
 namespace plat::win::frame {
 namespace {
@@ -46,8 +47,8 @@ RECTL Moved(const Track &track, LONG dx, LONG dy) {
     // boundary, so it can always be taken again by its title bar.
     const RECTL &b = info.rclBoundary;
     const LONG cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
-    LONG x = std::clamp(r.xLeft + dx, b.xLeft - cx + kKeepVisible, b.xRight - kKeepVisible);
-    LONG top = std::clamp(r.yTop + dy, b.yBottom + kKeepVisible, b.yTop);
+    LONG x = std::clamp(r.xLeft + dx, b.xLeft - cx + look::Px(kKeepVisible), b.xRight - look::Px(kKeepVisible));
+    LONG top = std::clamp(r.yTop + dy, b.yBottom + look::Px(kKeepVisible), b.yTop);
     return RECTL{x, top - cy, x + cx, top};
   }
   if (track.fs & TF_LEFT) r.xLeft += dx;
@@ -217,7 +218,7 @@ ULONG BorderSides(HWND hwnd, LONG x, LONG y) {
   if (style & (WS_MINIMIZED | WS_MAXIMIZED)) return 0;
   RECTL rect;
   WinQueryWindowRect(hwnd, &rect);
-  const LONG b = BorderWidth(state->border), zone = b + kCorner;
+  const LONG b = BorderWidth(state->border), zone = b + look::Px(kCorner);
   ULONG fs = 0;
   const bool near_left = x < zone, near_right = x >= rect.xRight - zone;
   const bool near_bottom = y < zone, near_top = y >= rect.yTop - zone;

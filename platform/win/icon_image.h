@@ -30,7 +30,13 @@ bool ParseImage(const BYTE *data, size_t size, Image *image);
 // icon for SPTR_APPICON; false for other handles.
 bool ImageOf(HPOINTER hptr, Image *image);
 
-// Draws the image with its lower left corner at x, y.
+// The image at another size, each pel taken from the nearest source pel.
+Image Magnified(const Image &image, int width, int height);
+// The pels a side of an icon takes on the screen (its pels times the
+// screen's scale).
+int ScreenSide(int side);
+// Draws the image at its size on the screen with its lower left corner at
+// x, y.
 bool Draw(HPS hps, const Image &image, LONG x, LONG y, ULONG fs);
 
 }  // namespace plat::win::icon

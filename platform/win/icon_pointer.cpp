@@ -2,8 +2,9 @@
 #include <cstring>
 
 #include "core/handle_table.h"
-#include "plat/gpi.h"
+#include "core/screen_scale.h"
 #include "dos/module_resources.h"
+#include "plat/gpi.h"
 #include "win/icon_image.h"
 
 namespace plat::win::icon {
@@ -99,7 +100,33 @@ bool ImageOf(HPOINTER hptr, Image *image) {
   return true;
 }
 
-bool Draw(HPS hps, const Image &image, LONG x, LONG y, ULONG fs) {
+Image Magnified(const Image &image, int width, int height) {
+  Image out;
+  out.width = width;
+  out.height = height;
+  out.hot_x = image.hot_x * width / std::max(1, image.width);
+  out.hot_y = image.hot_y * height / std::max(1, image.height);
+  out.argb.resize(size_t(width) * size_t(height));
+  for (int row = 0; row < height; ++row) {
+    const int from_row = row * image.height / height;
+    for (int col = 0; col < width; ++col)
+      out.argb[size_t(row) * size_t(width) + size_t(col)] =
+          image.argb[size_t(from_row) * size_t(image.width) + size_t(col * image.width / width)];
+  }
+  return out;
+}
+
+int ScreenSide(int side) { return int(plat::scaled_pels(side)); }
+
+bool Draw(HPS hps, const Image &given, LONG x, LONG y, ULONG fs) {
+  if (given.width < 1 || given.height < 1 || given.argb.size() < size_t(given.width) * size_t(given.height))
+    return false;
+  // An icon keeps its share of the screen: on a scaled screen each of its
+  // pels becomes a block, so its edges stay as sharp as drawn.
+  const int width = ScreenSide(given.width), height = ScreenSide(given.height);
+  Image magnified;
+  if (width != given.width || height != given.height) magnified = Magnified(given, width, height);
+  const Image &image = magnified.argb.empty() ? given : magnified;
   if (GpiSavePS(hps) == 0) return false;
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   GpiSetMix(hps, FM_OVERPAINT);

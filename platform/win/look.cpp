@@ -52,36 +52,42 @@ void Outline(HPS hps, const RECTL &rect, LONG color) {
   if (Empty(rect)) return;
   Prepare(hps);
   GpiSetColor(hps, color);
-  POINTL a = {rect.xLeft, rect.yBottom}, b = {rect.xRight - 1, rect.yTop - 1};
-  GpiMove(hps, &a);
-  GpiBox(hps, DRO_OUTLINE, &b, 0, 0);
+  for (LONG i = 0; i < Px(1); ++i) {
+    const RECTL r = Inset(rect, i, i);
+    if (Empty(r)) break;
+    POINTL a = {r.xLeft, r.yBottom}, b = {r.xRight - 1, r.yTop - 1};
+    GpiMove(hps, &a);
+    GpiBox(hps, DRO_OUTLINE, &b, 0, 0);
+  }
 }
 
 void Raised(HPS hps, const RECTL &rect, int depth) {
   Prepare(hps);
-  for (int i = 0; i < depth; ++i) Ring(hps, Inset(rect, i, i), kLight, kShadow);
+  for (LONG i = 0; i < Px(depth); ++i) Ring(hps, Inset(rect, i, i), kLight, kShadow);
 }
 
 void Sunken(HPS hps, const RECTL &rect, int depth) {
   Prepare(hps);
-  for (int i = 0; i < depth; ++i) Ring(hps, Inset(rect, i, i), kShadow, kLight);
+  for (LONG i = 0; i < Px(depth); ++i) Ring(hps, Inset(rect, i, i), kShadow, kLight);
 }
 
 void Groove(HPS hps, const RECTL &rect) {
   if (Empty(rect)) return;
   Prepare(hps);
-  const LONG y = (rect.yBottom + rect.yTop) / 2;
-  GpiSetColor(hps, kShadow);
-  HLine(hps, rect.xLeft, rect.xRight - 1, y);
-  GpiSetColor(hps, kLight);
-  HLine(hps, rect.xLeft, rect.xRight - 1, y - 1);
+  const LONG y = (rect.yBottom + rect.yTop) / 2, width = Px(1);
+  for (LONG i = 0; i < width; ++i) {
+    GpiSetColor(hps, kShadow);
+    HLine(hps, rect.xLeft, rect.xRight - 1, y + i);
+    GpiSetColor(hps, kLight);
+    HLine(hps, rect.xLeft, rect.xRight - 1, y - width + i);
+  }
 }
 
 void Button(HPS hps, const RECTL &rect, bool down) {
   if (Empty(rect)) return;
   Fill(hps, rect, kFace);
   Outline(hps, rect, kOutline);
-  RECTL inner = Inset(rect, 1, 1);
+  RECTL inner = Inset(rect, Px(1), Px(1));
   if (down)
     Sunken(hps, inner, 1);
   else
@@ -118,31 +124,35 @@ LONG LineHeight(HPS hps) {
 
 void DrawGlyph(HPS hps, const RECTL &rect, Glyph glyph, LONG color) {
   const LONG cx = (rect.xLeft + rect.xRight) / 2, cy = (rect.yBottom + rect.yTop) / 2;
+  // The glyphs are drawn on the 96-dpi grid, each cell Px(1) square.
+  auto at = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
+    return RECTL{cx + Px(x0), cy + Px(y0), cx + Px(x1), cy + Px(y1)};
+  };
   switch (glyph) {
     case Glyph::Minimize:  // a small square low in the button
-      Fill(hps, RECTL{cx - 2, cy - 4, cx + 2, cy}, color);
+      Fill(hps, at(-2, -4, 2, 0), color);
       break;
     case Glyph::Maximize:  // a large square
-      Outline(hps, RECTL{cx - 5, cy - 5, cx + 5, cy + 5}, color);
-      Fill(hps, RECTL{cx - 5, cy + 3, cx + 5, cy + 5}, color);
+      Outline(hps, at(-5, -5, 5, 5), color);
+      Fill(hps, at(-5, 3, 5, 5), color);
       break;
     case Glyph::Restore:  // a square pointing up over one pointing down
-      Fill(hps, RECTL{cx - 3, cy + 1, cx + 4, cy + 6}, color);
-      Fill(hps, RECTL{cx - 3, cy - 6, cx + 4, cy - 1}, color);
-      Fill(hps, RECTL{cx - 1, cy - 1, cx + 2, cy + 1}, color);
+      Fill(hps, at(-3, 1, 4, 6), color);
+      Fill(hps, at(-3, -6, 4, -1), color);
+      Fill(hps, at(-1, -1, 2, 1), color);
       break;
     case Glyph::SystemMenu:  // a bar with a shadow
-      Fill(hps, RECTL{cx - 5, cy - 1, cx + 6, cy + 2}, kLight);
-      Outline(hps, RECTL{cx - 6, cy - 2, cx + 6, cy + 3}, color);
-      Fill(hps, RECTL{cx - 5, cy - 3, cx + 7, cy - 2}, color);
-      Fill(hps, RECTL{cx + 6, cy - 3, cx + 7, cy + 2}, color);
+      Fill(hps, at(-5, -1, 6, 2), kLight);
+      Outline(hps, at(-6, -2, 6, 3), color);
+      Fill(hps, at(-5, -3, 7, -2), color);
+      Fill(hps, at(6, -3, 7, 2), color);
       break;
     case Glyph::SubmenuArrow:  // a small triangle pointing right
-      for (LONG i = 0; i < 4; ++i) Fill(hps, RECTL{cx - 2 + i, cy - 3 + i, cx - 1 + i, cy + 4 - i}, color);
+      for (LONG i = 0; i < 4; ++i) Fill(hps, at(-2 + i, -3 + i, -1 + i, 4 - i), color);
       break;
     case Glyph::Check:  // a tick
-      for (LONG i = 0; i < 3; ++i) Fill(hps, RECTL{cx - 4 + i, cy - 1 - i, cx - 2 + i, cy + 1 - i}, color);
-      for (LONG i = 0; i < 5; ++i) Fill(hps, RECTL{cx - 1 + i, cy - 3 + i, cx + 1 + i, cy - 1 + i}, color);
+      for (LONG i = 0; i < 3; ++i) Fill(hps, at(-4 + i, -1 - i, -2 + i, 1 - i), color);
+      for (LONG i = 0; i < 5; ++i) Fill(hps, at(-1 + i, -3 + i, 1 + i, -1 + i), color);
       break;
   }
 }

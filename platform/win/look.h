@@ -14,10 +14,15 @@
 
 #include <string>
 
+#include "core/screen_scale.h"
 #include "plat/gpi.h"
 #include "plat/win.h"
 
 namespace plat::win::look {
+
+// Sizes of the look are given in pels of a 96-dpi screen; this is their
+// size on the screen in use.
+inline LONG Px(LONG pels96) { return LONG(plat::scaled_pels(pels96)); }
 
 // Colours
 constexpr LONG kFace = SYSCLR_BUTTONMIDDLE;  // grey faces of frames, menus, buttons
@@ -36,10 +41,10 @@ constexpr LONG kMenuDisabledText = SYSCLR_MENUDISABLEDTEXT;
 
 // Fills the rectangle.
 void Fill(HPS hps, const RECTL &rect, LONG color);
-// A one-pel outline just inside the rectangle.
+// A one-pel (times the scale) outline just inside the rectangle.
 void Outline(HPS hps, const RECTL &rect, LONG color);
-// Lit upper left, shaded lower right, `depth` pels deep, just inside the
-// rectangle; Sunken the other way round.
+// Lit upper left, shaded lower right, `depth` pels (times the scale) deep,
+// just inside the rectangle; Sunken the other way round.
 void Raised(HPS hps, const RECTL &rect, int depth);
 void Sunken(HPS hps, const RECTL &rect, int depth);
 // A horizontal groove (separators): a dark line over a light one, across

@@ -124,11 +124,11 @@ RECTL PlaceSubmenu(HWND hwnd, const MenuState &state, const Item &item, SIZEL si
     }
     return RECTL{x, y, x + size.cx, y + size.cy};
   }
-  corner = POINTL{item.rect.xRight - kPopupBorder, item.rect.yTop + kPopupBorder};
+  corner = POINTL{item.rect.xRight - look::Px(kPopupBorder), item.rect.yTop + look::Px(kPopupBorder)};
   WinMapWindowPoints(hwnd, HWND_DESKTOP, &corner, 1);
   LONG x = corner.x;
   if (x + size.cx > screen_cx) {
-    POINTL left = {item.rect.xLeft + kPopupBorder, 0};
+    POINTL left = {item.rect.xLeft + look::Px(kPopupBorder), 0};
     WinMapWindowPoints(hwnd, HWND_DESKTOP, &left, 1);
     x = std::max<LONG>(0, left.x - size.cx);
   }

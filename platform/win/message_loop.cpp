@@ -22,6 +22,14 @@ constexpr int64_t kMaxWaitMs = 1000;
 // every message with a new post would otherwise keep it going for ever.
 constexpr ULONG kMaxPumped = 100000;
 
+// A character the code page cannot hold that no window took up (the
+// controls that take characters refuse it aloud themselves) is refused
+// aloud here: typing never loses a character without a sound.
+void WarnOfUnusedRefusedCharacter(MPARAM mp1) {
+  const USHORT fs = SHORT1FROMMP(mp1);
+  if ((fs & KC_INVALIDCHAR) && !(fs & KC_KEYUP)) WinAlarm(HWND_DESKTOP, WA_WARNING);
+}
+
 void CollectDescendants(HWND hwnd, std::vector<HWND> *out) {
   out->push_back(hwnd);
   std::shared_ptr<Window> window = LookupWindow(hwnd);
@@ -191,7 +199,11 @@ MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
   std::shared_ptr<Window> window = LookupWindow(pqmsg->hwnd);
   // A message for a window that has gone is dropped.
   if (!window || !RunsOnCallingThread(*window)) return nullptr;
-  if (pqmsg->msg != WM_PAINT) return CallWindowProcedure(window, pqmsg->msg, pqmsg->mp1, pqmsg->mp2, Delivery::Posted);
+  if (pqmsg->msg != WM_PAINT) {
+    MRESULT result = CallWindowProcedure(window, pqmsg->msg, pqmsg->mp1, pqmsg->mp2, Delivery::Posted);
+    if (pqmsg->msg == WM_CHAR && !result) WarnOfUnusedRefusedCharacter(pqmsg->mp1);
+    return result;
+  }
   uint64_t serial = UpdateSerialOf(window);
   MRESULT result = CallWindowProcedure(window, pqmsg->msg, pqmsg->mp1, pqmsg->mp2, Delivery::Posted);
   AfterPaint(window, serial);

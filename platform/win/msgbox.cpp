@@ -9,17 +9,19 @@
 // Help button that sends WM_HELP (mp1 idWindow) to the owner and leaves the
 // box open.  Every box is modal to its owner's top-level window;
 // MB_SYSTEMMODAL is treated alike.
+#include "win/msgbox.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "plat/gpi.h"
-#include "plat/windlg.h"
 #include "plat/winctl.h"
+#include "plat/windlg.h"
 #include "win/dialog_state.h"
 #include "win/frame_control_state.h"
+#include "win/look.h"
 #include "win/modal_seam.h"
-#include "win/msgbox.h"
 
 namespace plat::win::msgbox {
 namespace {
@@ -100,7 +102,7 @@ LONG ButtonWidth(HPS hps, const char *text) {
     if (*c != '~') shown += *c;
   RECTL extent = {0, 0, 1000, 100};
   WinDrawText(hps, LONG(shown.size()), shown.data(), &extent, 0, 0, DT_QUERYEXTENT);
-  return std::max(kMinButton, extent.xRight - extent.xLeft + 24);
+  return std::max(look::Px(kMinButton), extent.xRight - extent.xLeft + look::Px(24));
 }
 
 HWND TopLevelOf(HWND hwnd) {
@@ -193,7 +195,7 @@ HWND CreateMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCap
 
   // Measure in the system font, as the controls draw.
   HPS hps = WinGetPS(frame);
-  const LONG text_room = std::min<LONG>(kMaxTextWidth, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / 2);
+  const LONG text_room = std::min<LONG>(look::Px(kMaxTextWidth), WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / 2);
   TextSize size = Measure(hps, text, text_room);
   std::vector<LONG> widths;
   LONG row = 0;
@@ -202,12 +204,12 @@ HWND CreateMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCap
     row += widths.back();
   }
   WinReleasePS(hps);
-  row += kButtonGap * LONG(buttons.size() - 1);
-  const LONG button_cy = size.line + 12;
-  const LONG icon_room = has_icon ? kIconSize + kGap : 0;
-  const LONG body_cy = std::max(size.height, has_icon ? kIconSize : 0);
-  const LONG inside_cx = std::max(kMargin * 2 + icon_room + size.width, kMargin * 2 + row);
-  const LONG inside_cy = kMargin + body_cy + kMargin + button_cy + kMargin;
+  row += look::Px(kButtonGap) * LONG(buttons.size() - 1);
+  const LONG button_cy = size.line + look::Px(12);
+  const LONG icon_room = has_icon ? look::Px(kIconSize) + look::Px(kGap) : 0;
+  const LONG body_cy = std::max(size.height, has_icon ? look::Px(kIconSize) : 0);
+  const LONG inside_cx = std::max(look::Px(kMargin) * 2 + icon_room + size.width, look::Px(kMargin) * 2 + row);
+  const LONG inside_cy = look::Px(kMargin) + body_cy + look::Px(kMargin) + button_cy + look::Px(kMargin);
 
   RECTL rect = {0, 0, inside_cx, inside_cy};
   WinCalcFrameRect(frame, &rect, FALSE);
@@ -223,25 +225,26 @@ HWND CreateMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCap
   Boxes().Put(frame, info);
   std::shared_ptr<dlg::DialogState> state = dlg::AdoptDialog(frame, MessageBoxProc);
 
-  const LONG body_top = bottom + inside_cy - kMargin;
+  const LONG body_top = bottom + inside_cy - look::Px(kMargin);
   if (has_icon)
-    WinCreateWindow(frame, kIconClass, "", WS_VISIBLE | WS_GROUP | icon, left + kMargin, body_top - kIconSize,
-                    kIconSize, kIconSize, frame, HWND_BOTTOM, 0xFFFF, nullptr, nullptr);
+    WinCreateWindow(frame, kIconClass, "", WS_VISIBLE | WS_GROUP | icon, left + look::Px(kMargin),
+                    body_top - look::Px(kIconSize), look::Px(kIconSize), look::Px(kIconSize), frame, HWND_BOTTOM,
+                    0xFFFF, nullptr, nullptr);
   // A text shorter than the icon stands beside the icon's middle.
   const LONG text_top = body_top - std::max<LONG>(0, (body_cy - size.height) / 2);
   WinCreateWindow(frame, WC_STATIC, text.c_str(), WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
-                  left + kMargin + icon_room, text_top - size.height, size.width + 2, size.height, frame,
-                  HWND_BOTTOM, 0xFFFF, nullptr, nullptr);
+                  left + look::Px(kMargin) + icon_room, text_top - size.height, size.width + look::Px(2), size.height,
+                  frame, HWND_BOTTOM, 0xFFFF, nullptr, nullptr);
   LONG x = left + (inside_cx - row) / 2;
   HWND default_button = NULLHANDLE;
   for (size_t i = 0; i < buttons.size(); ++i) {
     ULONG style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? WS_GROUP : 0);
     if (buttons[i].id == MBID_HELP) style |= BS_HELP;
     if (buttons[i].id == default_id) style |= BS_DEFAULT;
-    HWND button = WinCreateWindow(frame, WC_BUTTON, buttons[i].text, style, x, bottom + kMargin, widths[i],
+    HWND button = WinCreateWindow(frame, WC_BUTTON, buttons[i].text, style, x, bottom + look::Px(kMargin), widths[i],
                                   button_cy, frame, HWND_BOTTOM, buttons[i].id, nullptr, nullptr);
     if (buttons[i].id == default_id) default_button = button;
-    x += widths[i] + kButtonGap;
+    x += widths[i] + look::Px(kButtonGap);
   }
   state->default_button = default_button;
   state->pending_focus = default_button;

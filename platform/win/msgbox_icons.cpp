@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "win/controls/ctl_common.h"
+#include "win/look.h"
 #include "win/msgbox.h"
 
 namespace plat::win::msgbox {
@@ -70,11 +71,13 @@ Rgb Sample(ULONG icon, double x, double y, Rgb back) {
   return InInfo(x, y) ? kWhite : kBlue;
 }
 
-Rgb Average(ULONG icon, int col, int row, Rgb back) {
+// The mean colour of a screen pel that covers `cell` icon cells a side
+// from (x, y): the shape is drawn at the screen's size, never magnified.
+Rgb Average(ULONG icon, double x, double y, double cell, Rgb back) {
   long r = 0, g = 0, b = 0;
   for (int sy = 0; sy < 4; ++sy) {
     for (int sx = 0; sx < 4; ++sx) {
-      Rgb c = Sample(icon, col + (sx + 0.5) / 4, row + (sy + 0.5) / 4, back);
+      Rgb c = Sample(icon, x + cell * (sx + 0.5) / 4, y + cell * (sy + 0.5) / 4, back);
       r += (c >> 16) & 0xFF;
       g += (c >> 8) & 0xFF;
       b += c & 0xFF;
@@ -90,8 +93,9 @@ MRESULT EXPENTRY IconWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (!p.hps) return nullptr;
       ctl::Fill(p.hps, p.rect, p.colours.back);
       const ULONG icon = WinQueryWindowULong(hwnd, QWL_STYLE) & 0xF0U;
-      const LONG left = p.rect.xLeft + (p.rect.xRight - p.rect.xLeft - kIconSize) / 2;
-      const LONG top = p.rect.yTop - (p.rect.yTop - p.rect.yBottom - kIconSize) / 2;
+      const LONG side = look::Px(kIconSize);
+      const LONG left = p.rect.xLeft + (p.rect.xRight - p.rect.xLeft - side) / 2;
+      const LONG top = p.rect.yTop - (p.rect.yTop - p.rect.yBottom - side) / 2;
       PaintIcon(p.hps, icon, left, top, p.colours.back);
       return nullptr;
     }
@@ -109,12 +113,14 @@ struct Registration {
 }  // namespace
 
 void PaintIcon(HPS hps, ULONG icon, LONG left, LONG top, LONG back) {
-  for (int row = 0; row < kIconSize; ++row) {
+  const int side = int(look::Px(kIconSize));
+  const double cell = double(kIconSize) / side;
+  for (int row = 0; row < side; ++row) {
     const LONG y = top - 1 - row;
     int run_start = 0;
-    Rgb run = Average(icon, 0, row, back);
-    for (int col = 1; col <= kIconSize; ++col) {
-      Rgb c = col < kIconSize ? Average(icon, col, row, back) : ~run;
+    Rgb run = Average(icon, 0, row * cell, cell, back);
+    for (int col = 1; col <= side; ++col) {
+      Rgb c = col < side ? Average(icon, col * cell, row * cell, cell, back) : ~run;
       if (c == run) continue;
       if (run != back) ctl::HLine(hps, left + run_start, left + col - 1, y, run);
       run = c;

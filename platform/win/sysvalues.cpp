@@ -3,16 +3,57 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
+#include "core/screen_scale.h"
 #include "win/test_records.h"
 
 namespace plat::win {
 namespace {
 
+// The sizes of the layer's own parts, which grow with the screen's scale;
+// every other value (times, counts, the screen's own size) does not.
+bool Scaled(LONG index) {
+  switch (index) {
+    case SV_CXSIZEBORDER:
+    case SV_CYSIZEBORDER:
+    case SV_CXBORDER:
+    case SV_CYBORDER:
+    case SV_CXDLGFRAME:
+    case SV_CYDLGFRAME:
+    case SV_CXVSCROLL:
+    case SV_CYHSCROLL:
+    case SV_CYVSCROLLARROW:
+    case SV_CXHSCROLLARROW:
+    case SV_CXVSLIDER:
+    case SV_CYHSLIDER:
+    case SV_CXMINTRACK:
+    case SV_CYMINTRACK:
+    case SV_CYTITLEBAR:
+    case SV_CYMENU:
+    case SV_CXMINMAXBUTTON:
+    case SV_CYMINMAXBUTTON:
+    case SV_CXICON:
+    case SV_CYICON:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct SystemValues {
   std::mutex mutex;
-  std::array<LONG, SV_CSYSVALUES> values{};
+  std::array<LONG, SV_CSYSVALUES> values{};  // at 96 dpi
+  std::array<LONG, SV_CSYSVALUES> shown{};   // what the program is told
+  double scale = 1.0;
+
+  void Show(LONG index) {
+    shown[index] = Scaled(index) && scale != 1.0 ? LONG(std::lround(values[index] * scale)) : values[index];
+  }
+  void ShowAll() {
+    for (LONG i = 0; i < SV_CSYSVALUES; ++i) Show(i);
+  }
 
   SystemValues() {
     // The layer's own metrics; win.h lists them.
@@ -53,6 +94,7 @@ struct SystemValues {
     values[SV_CYMENU] = 20;
     values[SV_CXICON] = 32;
     values[SV_CYICON] = 32;
+    ShowAll();
   }
 };
 
@@ -94,7 +136,20 @@ bool SetSystemValue(LONG index, LONG value) {
   SystemValues &system = Values();
   std::lock_guard<std::mutex> lock(system.mutex);
   system.values[index] = value;
+  system.Show(index);
   return true;
+}
+
+void ApplyScaleToSystemValues(double scale) {
+  SystemValues &system = Values();
+  std::lock_guard<std::mutex> lock(system.mutex);
+  system.scale = scale;
+  system.ShowAll();
+}
+
+void ApplyScreenScale(double scale) {
+  plat::set_screen_scale(scale);
+  ApplyScaleToSystemValues(plat::screen_scale());
 }
 
 void SetAlarmSounder(AlarmSounder sounder) { g_sounder = sounder; }
@@ -109,7 +164,7 @@ LONG APIENTRY WinQuerySysValue(HWND, LONG iSysValue) {
   if (!Known(iSysValue)) return 0;
   SystemValues &system = Values();
   std::lock_guard<std::mutex> lock(system.mutex);
-  return system.values[iSysValue];
+  return system.shown[iSysValue];
 }
 
 BOOL APIENTRY WinSetSysValue(HWND, LONG iSysValue, LONG lValue) {
@@ -135,5 +190,11 @@ BOOL PlatTestQueryAlarmCall(ULONG index, PPLATALARMCALL pCall) {
 }
 
 void PlatTestResetAlarms(void) { Alarms().Clear(); }
+
+ULONG PlatTestSetScreenScale(ULONG ulHundredths) {
+  const ULONG before = ULONG(std::lround(plat::screen_scale() * 100));
+  ApplyScreenScale(ulHundredths / 100.0);
+  return before;
+}
 
 }  // extern "C"

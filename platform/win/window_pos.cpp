@@ -14,7 +14,6 @@ namespace plat::win {
 namespace {
 
 constexpr ULONG kStateFlags = SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE;
-constexpr ULONG kPlaceFlags = SWP_MOVE | SWP_SIZE | SWP_ZORDER | kStateFlags;
 
 struct Place {
   LONG x = 0, y = 0, cx = 0, cy = 0;

@@ -3,6 +3,12 @@
 //   eventsfile count FILE        prints the number of pending events
 //   eventsfile message FILE "YYYY MM DD HH MM" TITLE TEXT
 //                                one Message event, once, due then
+//   eventsfile programs FILE PROGRAM "KEY FREQ COUNT YYYY MM DD HH MM"...
+//                                Program events that start PROGRAM with
+//                                their key as the parameter; FREQ is
+//                                onetime, minutes, hours or days
+//   eventsfile list FILE         prints "KEY YYYY-MM-DD HH:MM" of every
+//                                pending event
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,7 +71,48 @@ int message(const char *name, const char *due, const char *title, const char *te
   return DosClose(file) == 0 ? 0 : 1;
 }
 
-int count(const char *name) {
+ULONG frequencyNamed(const char *name) {
+  if (std::strcmp(name, "onetime") == 0) return IDS_FREQ_ONETIME;
+  if (std::strcmp(name, "minutes") == 0) return IDS_FREQ_MINUTES;
+  if (std::strcmp(name, "hours") == 0) return IDS_FREQ_HOURS;
+  if (std::strcmp(name, "days") == 0) return IDS_FREQ_DAYS;
+  return 0;
+}
+
+int programs(const char *name, const char *program, int count, char **specs) {
+  HFILE file = NULLHANDLE;
+  if (eventsFileCreate(name, &file) != 0) return 1;
+  for (int i = 0; i < count; ++i) {
+    unsigned key = 0, times = 0, year = 0, month = 0, day = 0, hours = 0, minutes = 0;
+    char frequency[16] = "";
+    if (std::sscanf(specs[i], "%u %15s %u %u %u %u %u %u", &key, frequency, &times, &year, &month, &day, &hours,
+                    &minutes) != 8 ||
+        !frequencyNamed(frequency))
+      return 2;
+    PEVENT event = eventCreate();
+    if (!event) return 1;
+    event->key = key;
+    event->type = IDS_TYPE_PROGRAM;
+    event->frequency = frequencyNamed(frequency);
+    event->count = times;
+    event->session = IDS_SESSION_DEFAULT;
+    event->nextTime = DATETIME{};
+    event->nextTime.year = static_cast<USHORT>(year);
+    event->nextTime.month = static_cast<UCHAR>(month);
+    event->nextTime.day = static_cast<UCHAR>(day);
+    event->nextTime.hours = static_cast<UCHAR>(hours);
+    event->nextTime.minutes = static_cast<UCHAR>(minutes);
+    std::snprintf(event->title, 64, "Event %u", key);
+    std::snprintf(event->program, event->cbPath, "%s", program);
+    std::snprintf(event->parameters, EVENT_CB_PARAMETERS, "%u", key);
+    ULONG rc = eventsFileWriteEntry(file, event);
+    eventFree(event);
+    if (rc != 0) return 1;
+  }
+  return DosClose(file) == 0 ? 0 : 1;
+}
+
+int count(const char *name, bool list) {
   HFILE file = NULLHANDLE;
   ULONG action = 0;
   if (DosOpen(name, &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
@@ -82,11 +129,17 @@ int count(const char *name) {
       DosClose(file);
       return 1;
     }
-    if (!(event->flags & EVF_DELETED)) ++pending;
+    if (!(event->flags & EVF_DELETED)) {
+      ++pending;
+      const DATETIME &t = event->nextTime;
+      if (list)
+        std::printf("%lu %04u-%02u-%02u %02u:%02u\n", static_cast<unsigned long>(event->key), t.year, t.month, t.day,
+                    t.hours, t.minutes);
+    }
     eventFree(event);
   }
   DosClose(file);
-  std::printf("%d\n", pending);
+  if (!list) std::printf("%d\n", pending);
   return 0;
 }
 
@@ -94,7 +147,9 @@ int count(const char *name) {
 
 int main(int argc, char **argv) {
   if (argc == 4 && std::strcmp(argv[1], "make") == 0) return make(argv[2], std::atoi(argv[3]));
-  if (argc == 3 && std::strcmp(argv[1], "count") == 0) return count(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "count") == 0) return count(argv[2], false);
+  if (argc == 3 && std::strcmp(argv[1], "list") == 0) return count(argv[2], true);
+  if (argc >= 4 && std::strcmp(argv[1], "programs") == 0) return programs(argv[2], argv[3], argc - 4, argv + 4);
   if (argc == 6 && std::strcmp(argv[1], "message") == 0) return message(argv[2], argv[3], argv[4], argv[5]);
   std::fprintf(stderr, "usage: eventsfile make FILE COUNT | eventsfile count FILE\n");
   return 2;

@@ -85,9 +85,13 @@ done
 for key in 'Type=Application' 'Name=Tarvo' 'Exec=record'; do
   grep -qxF "$key" "$autostart" || fail "$autostart lacks the line $key"
 done
+# CI installs desktop-file-utils (scripts/deps.sh): there a missing
+# validator fails the run instead of leaving the entries unchecked.
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$entry" "$autostart" >"$scratch/validate.log" 2>&1 ||
     { cat "$scratch/validate.log"; fail "desktop-file-validate refused an entry"; }
+elif [ "${CI:-}" = true ]; then
+  fail "desktop-file-validate is not installed (scripts/deps.sh installs it)"
 fi
 
 # ---- The installed program runs on the installed libraries ---------------

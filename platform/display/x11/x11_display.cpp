@@ -95,6 +95,7 @@ std::unique_ptr<X11Display> X11Display::open(const std::string &name, std::strin
   }
   impl->screen_width = DisplayWidth(dpy, impl->screen);
   impl->screen_height = DisplayHeight(dpy, impl->screen);
+  impl->dots_per_inch = stated_dots_per_inch(dpy, impl->screen);
   impl->direct_pixels = bits_per_pixel_is_32(dpy, impl->depth) && impl->visual->red_mask == 0xFF0000 &&
                         impl->visual->green_mask == 0xFF00 && impl->visual->blue_mask == 0xFF;
   XSetErrorHandler(on_x_error);
@@ -103,6 +104,7 @@ std::unique_ptr<X11Display> X11Display::open(const std::string &name, std::strin
                reinterpret_cast<Atom *>(&impl->atoms));
   // Held keys repeat as presses only, so a release means the key is up.
   XkbSetDetectableAutoRepeat(dpy, True, nullptr);
+  impl->open_input_method();
   impl->gc = XCreateGC(dpy, impl->root, 0, nullptr);
   XSetForeground(dpy, impl->gc, BlackPixel(dpy, impl->screen));
   XSetGraphicsExposures(dpy, impl->gc, False);
@@ -126,6 +128,7 @@ X11Display::~X11Display() {
   if (impl_->thread.joinable()) impl_->thread.join();
   ::Display *dpy = impl_->dpy;
   bool alive = !impl_->dead.load();
+  if (alive) impl_->close_input_method();
   for (auto &[id, surface] : impl_->surfaces) {
     if (alive) {
       XDestroyWindow(dpy, surface->window);
@@ -147,6 +150,8 @@ X11Display::~X11Display() {
 bool X11Display::connected() const { return !impl_->dead.load(); }
 
 Rect X11Display::screen() const { return {0, 0, impl_->screen_width, impl_->screen_height}; }
+
+double X11Display::dots_per_inch() const { return impl_->dots_per_inch; }
 
 unsigned long X11Display::window_of(SurfaceId id) const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
@@ -184,8 +189,9 @@ SurfaceId X11Display::create_surface(const SurfaceParams &params) {
   XSetWindowAttributes attributes = {};
   attributes.background_pixel = BlackPixel(x.dpy, x.screen);
   attributes.bit_gravity = SouthWestGravity;  // surfaces grow from the lower left
-  attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+  const long event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                           PointerMotionMask | FocusChangeMask | ExposureMask | StructureNotifyMask;
+  attributes.event_mask = event_mask;
   Window window = XCreateWindow(x.dpy, x.root, g.x, x.top_of(g), g.width, g.height, 0, CopyFromParent,
                                 InputOutput, CopyFromParent, CWBackPixel | CWBitGravity | CWEventMask,
                                 &attributes);
@@ -217,6 +223,7 @@ SurfaceId X11Display::create_surface(const SurfaceParams &params) {
     XSetTransientForHint(x.dpy, window, owner->window);
   }
   x.set_window_type(*surface);
+  x.make_input_context(*surface, event_mask);
   SurfaceId id = x.next_id++;
   surface->id = id;
   x.by_window[window] = id;
@@ -238,6 +245,7 @@ void X11Display::destroy_surface(SurfaceId id) {
   for (auto &[other_id, other] : x.surfaces)
     if (other->transient_for == id) other->transient_for = 0;
   if (!x.dead.load()) {
+    x.drop_input_context(*surface);
     XDestroyWindow(x.dpy, surface->window);
     XFreePixmap(x.dpy, surface->backing);
     XFlush(x.dpy);

@@ -28,6 +28,7 @@ class X11Display final : public Display {
 
   const char *backend_name() const override { return "x11"; }
   Rect screen() const override;
+  double dots_per_inch() const override;
   SurfaceId create_surface(const SurfaceParams &params) override;
   void destroy_surface(SurfaceId id) override;
   cairo_surface_t *image(SurfaceId id) override;

@@ -76,6 +76,7 @@ void X11Display::Impl::handle(XEvent &event) {
     XRefreshKeyboardMapping(&event.xmapping);
     return;
   }
+  if (filtered_by_input_method(event)) return;
   if (event.xany.window == clip_window) {
     handle_clipboard_event(event);
     return;
@@ -136,8 +137,10 @@ void X11Display::Impl::handle_surface_event(XEvent &xe, SurfaceId id, uint64_t u
         if (focused != id) return;
         focused = 0;
         keys_down.reset();
+        composing.reset();
         event.type = EventType::FocusOut;
       }
+      focus_input_context(id, xe.type == xlib::kFocusIn);
       break;
     }
     case xlib::kExpose: {
@@ -181,9 +184,20 @@ void X11Display::Impl::handle_surface_event(XEvent &xe, SurfaceId id, uint64_t u
 
 void X11Display::Impl::handle_key(XKeyEvent &key, SurfaceId id, uint64_t user) {
   bool down = key.type == KeyPress;
+  if (release_of_filtered_key(key)) return;
   KeySym sym = 0;
-  char text[32];
-  XLookupString(&key, text, sizeof text, &sym, nullptr);
+  std::string utf8;
+  bool through_method = down && look_up_press(key, id, sym, utf8);
+  if (!through_method) {
+    char text[32];
+    XLookupString(&key, text, sizeof text, &sym, nullptr);
+  }
+  if (through_method && key.keycode == 0) {
+    // What the input method composed (after a dead key, a compose
+    // sequence, or from its own window) comes on a made-up press.
+    deliver_committed(key, id, user, utf8);
+    return;
+  }
   Event event;
   event.type = down ? EventType::KeyDown : EventType::KeyUp;
   event.surface = id;
@@ -191,13 +205,43 @@ void X11Display::Impl::handle_key(XKeyEvent &key, SurfaceId id, uint64_t user) {
   event.time_ms = static_cast<uint32_t>(key.time);
   event.scancode = static_cast<uint16_t>(key.keycode);
   event.key = key_of_keysym(sym);
-  event.codepoint = event.key != Key::None ? char_of_key(event.key) : unicode_of_keysym(sym);
-  fill_char(event);
   event.mods = mods_after(mods_of_state(key.state), event.key, down);
+  if (event.key != Key::None) {
+    event.codepoint = char_of_key(event.key);
+  } else {
+    event.codepoint = typed_char(sym, utf8, event.mods);
+  }
+  fill_char(event);
   unsigned code = key.keycode & 0xFF;
   event.repeat = down && keys_down.test(code);
   keys_down.set(code, down);
   deliver(event);
+}
+
+// The character a key types.  With Ctrl or Alt it is the letter on the key
+// (the text would be a control character); otherwise the text the input
+// method gave, which knows the keyboard's layout and the locale.
+char32_t X11Display::Impl::typed_char(KeySym sym, const std::string &utf8, uint16_t mods) {
+  if (mods & (ModCtrl | ModAlt)) return unicode_of_keysym(sym);
+  std::u32string chars = decode_utf8(utf8);
+  if (chars.empty() || chars[0] < 0x20 || chars[0] == 0x7F) return unicode_of_keysym(sym);
+  return chars[0];
+}
+
+void X11Display::Impl::deliver_committed(const XKeyEvent &key, SurfaceId id, uint64_t user, const std::string &utf8) {
+  for (char32_t c : decode_utf8(utf8)) {
+    Event event;
+    event.surface = id;
+    event.user = user;
+    event.time_ms = static_cast<uint32_t>(key.time);
+    event.key = c == U'\r' ? Key::Enter : c == U'\t' ? Key::Tab : Key::None;
+    event.codepoint = c;
+    fill_char(event);
+    for (EventType type : {EventType::KeyDown, EventType::KeyUp}) {
+      event.type = type;
+      deliver(event);
+    }
+  }
 }
 
 void X11Display::Impl::handle_button(XButtonEvent &button, SurfaceId id, uint64_t user, int image_height) {

@@ -26,6 +26,7 @@ struct X11Surface {
   SurfaceId transient_for = 0;
   bool mapped = false;    // shown by the layer
   bool viewable = false;  // the server says it is on the screen
+  XIC ic = nullptr;       // its input context, none without an input method
 };
 
 // Atoms interned once at open.
@@ -53,6 +54,7 @@ struct X11Display::Impl {
   Visual *visual = nullptr;
   int depth = 0;
   int screen_width = 0, screen_height = 0;
+  double dots_per_inch = 0;  // as the desktop states it; 0: unknown
   bool direct_pixels = false;  // the server takes cairo's pixels as they are
   GC gc = nullptr;
   X11Atoms atoms{};
@@ -73,6 +75,12 @@ struct X11Display::Impl {
   std::condition_variable read_done;
   ClipboardRead read;
 
+  // The input method (none when the locale has no support): opened at
+  // open, its contexts kept with the surfaces.  Used under mutex.
+  XIM im = nullptr;
+  XIMStyle im_style = 0;
+  std::atomic<bool> im_lost{false};  // its server went away
+
   std::atomic<bool> dead{false};
   bool session_end_sent = false;
 
@@ -81,6 +89,7 @@ struct X11Display::Impl {
   SurfaceId focused = 0;
   ClickCounter clicks;
   std::bitset<256> keys_down;
+  std::bitset<256> composing;  // keys whose press the input method took
 
   X11Surface *find(SurfaceId id) const;  // mutex held
   // y-up screen rect to X's top-left origin, and back.
@@ -90,11 +99,28 @@ struct X11Display::Impl {
   void set_normal_hints(const X11Surface &surface);
   void set_window_type(const X11Surface &surface);
 
+  // The input method (x11_input_method.cpp).  Mutex held for the contexts.
+  void open_input_method();
+  void close_input_method();
+  void make_input_context(X11Surface &surface, long event_mask);
+  void drop_input_context(X11Surface &surface);
+  void forget_lost_input_method();
+  // Event thread: true when the input method took the event (part of a
+  // sequence it composes).
+  bool filtered_by_input_method(XEvent &event);
+  bool release_of_filtered_key(const XKeyEvent &key);
+  void focus_input_context(SurfaceId id, bool focused);
+  // The keysym and the UTF-8 text of a key press through the surface's
+  // input context; false when it has none.
+  bool look_up_press(XKeyEvent &key, SurfaceId id, KeySym &sym, std::string &utf8);
+
   // Event thread.
   void pump();
   void handle(XEvent &event);
   void handle_surface_event(XEvent &event, SurfaceId id, uint64_t user, int image_height, const Rect &geometry);
   void handle_key(XKeyEvent &key, SurfaceId id, uint64_t user);
+  char32_t typed_char(KeySym sym, const std::string &utf8, uint16_t mods);
+  void deliver_committed(const XKeyEvent &key, SurfaceId id, uint64_t user, const std::string &utf8);
   void handle_button(XButtonEvent &button, SurfaceId id, uint64_t user, int image_height);
   void handle_configure(XConfigureEvent &configure, SurfaceId id, uint64_t user, const Rect &geometry);
   void handle_clipboard_event(XEvent &event);
@@ -108,5 +134,12 @@ struct X11Display::Impl {
 Key key_of_keysym(KeySym sym);
 char32_t unicode_of_keysym(KeySym sym);
 uint16_t mods_of_state(unsigned state);
+// UTF-8 text as code points; broken bytes are left out.
+std::u32string decode_utf8(const std::string &utf8);
+
+// Xft.dpi in a resource string (0 when it is not there), and the
+// resolution the screen states (x11_resolution.cpp).
+double xft_dpi_of_resources(const char *resources);
+double stated_dots_per_inch(::Display *dpy, int screen);
 
 }  // namespace plat::display

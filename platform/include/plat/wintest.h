@@ -166,6 +166,14 @@ PLAT_API LONG PlatTestQueryWindowPelRGB(HWND hwnd, LONG x, LONG y);
  * feeding it input through the headless display's hooks). */
 PLAT_API ULONG PlatTestQueryWindowSurface(HWND hwnd);
 
+/* ----- The screen's scale ---------------------------------------------- */
+
+/* Sets the scale of the screen in hundredths (200: a 192-dpi screen) as
+ * the display would at start: fonts, dialog units, frame controls, menus,
+ * borders, scroll bars and icons made from now on are sized for it.
+ * Kept within 100..400.  Answers the previous scale. */
+PLAT_API ULONG PlatTestSetScreenScale(ULONG ulHundredths);
+
 PLAT_EXTERN_C_END
 
 #endif

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "win/controls/ctl_common.h"
+#include "win/look.h"
 
 namespace plat::win::ctl {
 namespace {
@@ -49,8 +50,9 @@ constexpr LONG kTextGap = 5;
 // The focus mark goes round the text, a pel or two away from it.
 void FocusAround(const Paint &p, RECTL text, const RECTL &limit) {
   if (text.xRight <= text.xLeft) return;
-  RECTL mark = {std::max(text.xLeft - 2, limit.xLeft), std::max(text.yBottom - 1, limit.yBottom),
-                std::min(text.xRight + 2, limit.xRight), std::min(text.yTop + 1, limit.yTop)};
+  const LONG one = look::Px(1), two = look::Px(2);
+  RECTL mark = {std::max(text.xLeft - two, limit.xLeft), std::max(text.yBottom - one, limit.yBottom),
+                std::min(text.xRight + two, limit.xRight), std::min(text.yTop + one, limit.yTop)};
   FocusRect(p.hps, mark, p.colours.text);
 }
 
@@ -58,27 +60,30 @@ void PaintPush(const Paint &p, HWND hwnd, const ButtonState &s, ULONG style, boo
   const Colours &c = p.colours;
   RECTL r = p.rect;
   Fill(p.hps, r, c.back);
-  if (r.xRight - r.xLeft < 4 || r.yTop - r.yBottom < 4) return;
+  const LONG one = look::Px(1);
+  if (r.xRight - r.xLeft < 4 * one || r.yTop - r.yBottom < 4 * one) return;
   if (!(style & BS_NOBORDER)) {
     // A black outline with its corner pels left out, so the button looks
     // round-cornered; the default button's outline is doubled.
-    HLine(p.hps, r.xLeft + 1, r.xRight - 2, r.yTop - 1, c.frame);
-    HLine(p.hps, r.xLeft + 1, r.xRight - 2, r.yBottom, c.frame);
-    VLine(p.hps, r.xLeft, r.yBottom + 1, r.yTop - 2, c.frame);
-    VLine(p.hps, r.xRight - 1, r.yBottom + 1, r.yTop - 2, c.frame);
-    r = {r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
+    Fill(p.hps, RECTL{r.xLeft + one, r.yTop - one, r.xRight - one, r.yTop}, c.frame);
+    Fill(p.hps, RECTL{r.xLeft + one, r.yBottom, r.xRight - one, r.yBottom + one}, c.frame);
+    Fill(p.hps, RECTL{r.xLeft, r.yBottom + one, r.xLeft + one, r.yTop - one}, c.frame);
+    Fill(p.hps, RECTL{r.xRight - one, r.yBottom + one, r.xRight, r.yTop - one}, c.frame);
+    r = {r.xLeft + one, r.yBottom + one, r.xRight - one, r.yTop - one};
     if (style & BS_DEFAULT) {
-      Edge(p.hps, r, c.frame, c.frame);
-      r = {r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
+      for (LONG i = 0; i < one; ++i) {
+        Edge(p.hps, r, c.frame, c.frame);
+        r = {r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
+      }
     }
   }
   Fill(p.hps, r, c.face);
   RECTL face = r;
   if (s.hilite) {
     // Pressed: the shade along the top and left, the text a pel down and right.
-    HLine(p.hps, r.xLeft, r.xRight - 1, r.yTop - 1, c.dark);
-    VLine(p.hps, r.xLeft, r.yBottom, r.yTop - 1, c.dark);
-    face = {r.xLeft + 2, r.yBottom + 1, r.xRight - 1, r.yTop - 2};
+    Fill(p.hps, RECTL{r.xLeft, r.yTop - one, r.xRight, r.yTop}, c.dark);
+    Fill(p.hps, RECTL{r.xLeft, r.yBottom, r.xLeft + one, r.yTop}, c.dark);
+    face = {r.xLeft + 2 * one, r.yBottom + one, r.xRight - one, r.yTop - 2 * one};
   } else {
     Raised(p.hps, &face, c, 2);
   }
@@ -97,18 +102,19 @@ void PaintCheckBox(const Paint &p, HWND hwnd, const ButtonState &s, ULONG style,
   const Colours &c = p.colours;
   Fill(p.hps, p.rect, c.back);
   const LONG height = p.rect.yTop - p.rect.yBottom;
-  const LONG y = p.rect.yBottom + (height - kBox) / 2;
-  RECTL box = {p.rect.xLeft, y, p.rect.xLeft + kBox, y + kBox};
+  const LONG side = look::Px(kBox);
+  const LONG y = p.rect.yBottom + (height - side) / 2;
+  RECTL box = {p.rect.xLeft, y, p.rect.xLeft + side, y + side};
   Sunken(p.hps, &box, c);
   Fill(p.hps, box, (s.hilite || !enabled) ? c.face : c.field);
   const LONG mark = enabled ? c.text : c.disabled;
   if (s.check == 1) {
-    Picture(p.hps, box.xLeft + 1, box.yBottom + 1, kCheckMark, 7, "#", &mark);
+    Picture(p.hps, box.xLeft + look::Px(1), box.yBottom + look::Px(1), kCheckMark, 7, "#", &mark);
   } else if (s.check == 2 && IsThreeState(style)) {
     // Neither checked nor unchecked: a halftone inside.
     Halftone(p.hps, box, c.dark, (s.hilite || !enabled) ? c.face : c.field);
   }
-  RECTL text_rect = {p.rect.xLeft + kBox + kTextGap, p.rect.yBottom, p.rect.xRight, p.rect.yTop};
+  RECTL text_rect = {p.rect.xLeft + look::Px(kBox + kTextGap), p.rect.yBottom, p.rect.xRight, p.rect.yTop};
   RECTL drawn = Text(p.hps, WindowText(hwnd), text_rect, enabled ? c.text : c.disabled,
                      DT_LEFT | DT_VCENTER | DT_MNEMONIC);
   if (focus) FocusAround(p, drawn, p.rect);
@@ -125,12 +131,12 @@ void PaintRadio(const Paint &p, HWND hwnd, const ButtonState &s, bool enabled, b
   const Colours &c = p.colours;
   Fill(p.hps, p.rect, c.back);
   const LONG height = p.rect.yTop - p.rect.yBottom;
-  const LONG y = p.rect.yBottom + (height - kCircle) / 2;
+  const LONG y = p.rect.yBottom + (height - look::Px(kCircle)) / 2;
   const LONG inside = (s.hilite || !enabled) ? c.face : c.field;
   const LONG dot = s.check ? (enabled ? c.text : c.disabled) : inside;
   const LONG colours[] = {c.dark, c.light, c.frame, c.face, inside, dot};
   Picture(p.hps, p.rect.xLeft, y, kRadio, kCircle, "dlkfw*", colours);
-  RECTL text_rect = {p.rect.xLeft + kBox + kTextGap, p.rect.yBottom, p.rect.xRight, p.rect.yTop};
+  RECTL text_rect = {p.rect.xLeft + look::Px(kBox + kTextGap), p.rect.yBottom, p.rect.xRight, p.rect.yTop};
   RECTL drawn = Text(p.hps, WindowText(hwnd), text_rect, enabled ? c.text : c.disabled,
                      DT_LEFT | DT_VCENTER | DT_MNEMONIC);
   if (focus) FocusAround(p, drawn, p.rect);

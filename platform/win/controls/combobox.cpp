@@ -9,6 +9,10 @@
 // are read as changes of the whole rectangle (WM_ADJUSTWINDOWPOS), so a
 // dialog or a layout places the box as if it were always its full size.
 //
+// A dropped list shows whole items only: the list box makes its height a
+// whole number of items below the entry line, and the dropped box is as
+// tall as the line and that list, no taller.
+//
 // The entry line of a drop-down or simple box is a WC_ENTRYFIELD child
 // (CBID_EDIT), owned by the box: it takes the focus the box is given, the
 // EM_ messages and the window text, and the keys it does not use come back
@@ -19,6 +23,7 @@
 #include <new>
 
 #include "win/controls/ctl_lists.h"
+#include "win/look.h"
 
 namespace plat::win::controls {
 namespace {
@@ -43,6 +48,7 @@ struct ComboBox : StateBase {
   TextMeasure measure;
   LONG full_x = 0, full_y = 0, full_cx = 0, full_cy = 0;  // the whole rectangle, parent coordinates
   LONG entry_cy = 20;
+  LONG list_cy = 0;  // the dropped list's height, whole items (drop-downs)
   bool dropped = false;
   HWND restore_behind = NULLHANDLE;  // the sibling above the box before it dropped its list
   bool focused = false;
@@ -61,9 +67,12 @@ SWP Shape(const ComboBox &cb) {
   SWP swp{};
   swp.x = cb.full_x;
   swp.cx = cb.full_cx;
-  if (Simple(cb) || cb.dropped) {
+  if (Simple(cb)) {
     swp.y = cb.full_y;
     swp.cy = cb.full_cy;
+  } else if (cb.dropped) {
+    swp.cy = EntryHeight(cb) + cb.list_cy;
+    swp.y = cb.full_y + cb.full_cy - swp.cy;
   } else {
     swp.cy = EntryHeight(cb);
     swp.y = cb.full_y + cb.full_cy - swp.cy;
@@ -83,13 +92,13 @@ RECTL RowRect(const ComboBox &cb) {
 
 RECTL ButtonRect(const ComboBox &cb) {
   if (Simple(cb)) return {0, 0, 0, 0};
-  RECTL inner = Inset(RowRect(cb), kEdge);
+  RECTL inner = Inset(RowRect(cb), look::Px(kEdge));
   LONG width = std::min(WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), inner.xRight - inner.xLeft);
   return {inner.xRight - width, inner.yBottom, inner.xRight, inner.yTop};
 }
 
 RECTL TextRect(const ComboBox &cb) {
-  RECTL inner = Inset(RowRect(cb), kEdge);
+  RECTL inner = Inset(RowRect(cb), look::Px(kEdge));
   if (!Simple(cb)) inner.xRight = ButtonRect(cb).xLeft;
   return inner;
 }
@@ -97,21 +106,32 @@ RECTL TextRect(const ComboBox &cb) {
 void PlaceParts(ComboBox &cb) {
   if (cb.entry) {
     // A pel of the field's own colour between the edge and the text.
-    RECTL text = Inset(TextRect(cb), 1);
+    RECTL text = Inset(TextRect(cb), look::Px(1));
     WinSetWindowPos(cb.entry, NULLHANDLE, text.xLeft, text.yBottom, text.xRight - text.xLeft, text.yTop - text.yBottom,
                     SWP_MOVE | SWP_SIZE);
   }
   if (!cb.list) return;
   RECTL all = WindowRect(cb.hwnd);
-  LONG cy = std::max<LONG>(0, cb.full_cy - cb.entry_cy);
+  LONG cy = Simple(cb) ? std::max<LONG>(0, cb.full_cy - cb.entry_cy) : cb.list_cy;
   bool show = Simple(cb) || cb.dropped;
   WinSetWindowPos(cb.list, HWND_TOP, 0, 0, all.xRight, cy, SWP_MOVE | SWP_SIZE | (show ? SWP_SHOW : SWP_HIDE));
+}
+
+// The list asked for the room below the entry line answers with the
+// height of the whole items that fit (one at least).
+void MeasureDroppedList(ComboBox &cb) {
+  if (Simple(cb) || !cb.list) return;
+  LONG room = std::max<LONG>(0, cb.full_cy - cb.entry_cy);
+  WinSetWindowPos(cb.list, NULLHANDLE, 0, 0, cb.full_cx, room, SWP_MOVE | SWP_SIZE);
+  SWP list{};
+  WinQueryWindowPos(cb.list, &list);
+  cb.list_cy = list.cy;
 }
 
 void SetFontFromWindow(ComboBox &cb) {
   cb.font = QueryControlFont(cb.hwnd);
   cb.measure.SetFont(cb.font);
-  cb.entry_cy = cb.measure.LineHeight() + 2 * (kEdge + kLinePad);
+  cb.entry_cy = cb.measure.LineHeight() + 2 * (look::Px(kEdge) + look::Px(kLinePad));
 }
 
 void InvalidateRow(ComboBox &cb) {
@@ -129,6 +149,7 @@ void Adjust(ComboBox &cb, SWP *swp) {
   if (swp->fl & SWP_SIZE) {
     cb.full_cx = std::max<LONG>(swp->cx, 0);
     cb.full_cy = std::max<LONG>(swp->cy, 0);
+    if (cb.dropped) MeasureDroppedList(cb);
   }
   SWP s = Shape(cb);
   swp->x = s.x;
@@ -158,6 +179,7 @@ void ShowList(ComboBox &cb, bool show) {
     if (!WinIsWindow(NULLHANDLE, cb.hwnd) || cb.dropped) return;
     HWND above = WinQueryWindow(cb.hwnd, QW_PREV);
     cb.restore_behind = above ? above : HWND_TOP;
+    MeasureDroppedList(cb);
     cb.dropped = true;
     Reshape(cb, SWP_ZORDER, HWND_TOP);
     PlaceParts(cb);
@@ -392,7 +414,7 @@ void Paint(ComboBox &cb) {
     LONG height = cb.measure.LineHeight();
     LONG baseline = text.yBottom + (text.yTop - text.yBottom - height) / 2 + height - cb.measure.Ascender();
     LONG fore = !enabled ? c.disabled_text : marked ? c.hilite_text : c.text;
-    DrawText(hps, text.xLeft + 1, baseline, cb.text.data(), cb.text.size(), fore);
+    DrawText(hps, text.xLeft + look::Px(1), baseline, cb.text.data(), cb.text.size(), fore);
   }
   DrawSunkenEdge(hps, row, c);
   if (!Simple(cb)) {
@@ -418,7 +440,9 @@ MRESULT Create(HWND hwnd, const CREATESTRUCT *create) {
   WinSetWindowPtr(hwnd, kStateWord, cb);
   SetFontFromWindow(*cb);
   PCSZ text = create && create->pszText ? create->pszText : "";
-  cb->list = WinCreateWindow(hwnd, WC_LISTBOX, "", kComboListStyle | LS_NOADJUSTPOS | (Simple(*cb) ? WS_VISIBLE : 0),
+  // A simple box's list fills its rectangle; a dropped one shows whole items.
+  const ULONG list_style = Simple(*cb) ? LS_NOADJUSTPOS | WS_VISIBLE : 0;
+  cb->list = WinCreateWindow(hwnd, WC_LISTBOX, "", kComboListStyle | list_style,
                              0, 0, cb->full_cx, std::max<LONG>(0, cb->full_cy - cb->entry_cy), hwnd, HWND_TOP,
                              CBID_LIST, nullptr, nullptr);
   if (!ListOnly(*cb))
@@ -492,6 +516,7 @@ MRESULT Handle(ComboBox &state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     case WM_PRESPARAMCHANGED:
       SetFontFromWindow(*cb);
+      if (cb->dropped) MeasureDroppedList(*cb);
       Reshape(*cb);
       PlaceParts(*cb);
       WinInvalidateRect(hwnd, nullptr, FALSE);

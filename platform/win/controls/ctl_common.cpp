@@ -7,6 +7,8 @@
 
 #include "display/display.h"
 #include "gpi/window_ps.h"
+#include "win/dispatch.h"
+#include "win/look.h"
 
 namespace plat::win::ctl {
 namespace {
@@ -175,18 +177,24 @@ void Shrink(RECTL *r, int by) {
 }
 }  // namespace
 
+// Edges are a pel of a 96-dpi screen deep each, so as many pels of this
+// screen as that takes.
 void Raised(HPS hps, RECTL *rect, const Colours &c, int width) {
-  for (int i = 0; i < width; ++i) {
+  for (LONG i = 0; i < look::Px(width); ++i) {
     Edge(hps, *rect, c.light, c.dark);
     Shrink(rect, 1);
   }
 }
 
 void Sunken(HPS hps, RECTL *rect, const Colours &c) {
-  Edge(hps, *rect, c.dark, c.light);
-  Shrink(rect, 1);
-  Edge(hps, *rect, c.frame, c.face);
-  Shrink(rect, 1);
+  for (LONG i = 0; i < look::Px(1); ++i) {
+    Edge(hps, *rect, c.dark, c.light);
+    Shrink(rect, 1);
+  }
+  for (LONG i = 0; i < look::Px(1); ++i) {
+    Edge(hps, *rect, c.frame, c.face);
+    Shrink(rect, 1);
+  }
 }
 
 void Halftone(HPS hps, const RECTL &rect, LONG fore, LONG back) {
@@ -202,6 +210,19 @@ void Halftone(HPS hps, const RECTL &rect, LONG fore, LONG back) {
 
 void FocusRect(HPS hps, const RECTL &r, LONG rgb) {
   if (r.xRight - r.xLeft < 2 || r.yTop - r.yBottom < 2) return;
+  const LONG dot = look::Px(1);
+  if (dot > 1) {
+    // Dots of a 96-dpi pel on the 96-dpi grid, inside the rectangle.
+    for (LONG x = r.xLeft; x + dot <= r.xRight; x += 2 * dot) {
+      Fill(hps, RECTL{x, r.yTop - dot, x + dot, r.yTop}, rgb);
+      Fill(hps, RECTL{x, r.yBottom, x + dot, r.yBottom + dot}, rgb);
+    }
+    for (LONG y = r.yBottom; y + dot <= r.yTop; y += 2 * dot) {
+      Fill(hps, RECTL{r.xLeft, y, r.xLeft + dot, y + dot}, rgb);
+      Fill(hps, RECTL{r.xRight - dot, y, r.xRight, y + dot}, rgb);
+    }
+    return;
+  }
   GpiSetColor(hps, rgb);
   // The dots keep one phase all round, as if one dotted line ran round.
   for (LONG x = r.xLeft; x < r.xRight; x += 2) {
@@ -217,14 +238,16 @@ void FocusRect(HPS hps, const RECTL &r, LONG rgb) {
 }
 
 void Picture(HPS hps, LONG x, LONG y, const char *const *rows, int count, std::string_view keys, const LONG *rgbs) {
+  // Each cell of the picture is a 96-dpi pel: a block on a scaled screen.
+  using look::Px;
   for (int row = 0; row < count; ++row) {
     const std::string_view line = rows[row];
-    const LONG py = y + count - 1 - row;
+    const LONG y0 = y + Px(count - 1 - row), y1 = y + Px(count - row);
     for (size_t i = 0; i < line.size();) {
       size_t key = keys.find(line[i]);
       size_t run = i + 1;
       while (run < line.size() && line[run] == line[i]) ++run;
-      if (key != std::string_view::npos) HLine(hps, x + LONG(i), x + LONG(run) - 1, py, rgbs[key]);
+      if (key != std::string_view::npos) Fill(hps, RECTL{x + Px(LONG(i)), y0, x + Px(LONG(run)), y1}, rgbs[key]);
       i = run;
     }
   }
@@ -367,10 +390,29 @@ std::vector<HWND> GroupOf(HWND hwnd) {
 
 bool ClipboardSetText(std::string_view cp437) { return plat::display::the().set_clipboard_text(cp437); }
 
-bool ClipboardGetText(std::string *cp437) {
+namespace {
+
+HWND TopLevelOf(HWND hwnd) {
+  const HWND desktop = WinQueryDesktopWindow(WinQueryAnchorBlock(hwnd), NULLHANDLE);
+  for (HWND parent = WinQueryWindow(hwnd, QW_PARENT); parent && parent != desktop;
+       parent = WinQueryWindow(hwnd, QW_PARENT))
+    hwnd = parent;
+  return hwnd;
+}
+
+}  // namespace
+
+bool FocusMovedByKey(HWND hwnd, HWND from) {
+  if (!KeyPressInHand() || !from || from == hwnd || !WinIsWindow(NULLHANDLE, from)) return false;
+  const HWND top = TopLevelOf(hwnd);
+  return from != top && TopLevelOf(from) == top;
+}
+
+bool ClipboardGetText(std::string *cp437, size_t *refused) {
   plat::display::ClipboardText got = plat::display::the().get_clipboard_text(kClipboardWaitMs);
   if (got.status != plat::display::ClipStatus::Ok) return false;
   *cp437 = std::move(got.text);
+  if (refused) *refused = got.dropped;
   return true;
 }
 

@@ -193,10 +193,19 @@ Key KeyOf(MPARAM mp1, MPARAM mp2);
 // to the next window with WS_GROUP.
 std::vector<HWND> GroupOf(HWND hwnd);
 
+// ---- Focus -------------------------------------------------------------------------
+
+// The focus came to hwnd from `from` by the keyboard (Tab, a mnemonic, the
+// keys of a program's own field order): while a key press is in hand, from
+// another window of the same top-level window.  Focus that comes back with
+// a window's activation, or from another window, is not moved by keys.
+bool FocusMovedByKey(HWND hwnd, HWND from);
+
 // ---- Clipboard -----------------------------------------------------------------
 
 // The display's clipboard as code page 437 text.
 bool ClipboardSetText(std::string_view cp437);
-bool ClipboardGetText(std::string *cp437);
+// refused (when given): the characters the code page cannot hold, left out.
+bool ClipboardGetText(std::string *cp437, size_t *refused = nullptr);
 
 }  // namespace plat::win::ctl

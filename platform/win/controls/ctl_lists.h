@@ -204,7 +204,7 @@ inline USHORT MouseFlags(MPARAM mp2) { return SHORT2FROMMP(mp2); }
 // CP437 text on the display's clipboard (line ends CR LF).
 bool ClipboardPut(std::string_view text);
 // false when nothing textual is there; characters the code page cannot
-// hold are left out already.
-bool ClipboardGet(std::string *text);
+// hold are left out already (refused, when given, counts them).
+bool ClipboardGet(std::string *text, size_t *refused = nullptr);
 
 }  // namespace plat::win::controls

@@ -13,7 +13,7 @@
 // program sets the text), of the focus by EN_SETFOCUS / EN_KILLFOCUS.
 //
 // ES_MARGIN draws a sunken border around the rectangle the field is given:
-// the window grows by kMargin pels on every side when it is made and
+// the window grows by look::Px(kMargin) pels on every side when it is made and
 // whenever it is moved or sized, so the given rectangle is the text's.
 #include <algorithm>
 #include <cctype>
@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "win/controls/ctl_common.h"
+#include "win/look.h"
 
 namespace plat::win::ctl {
 namespace {
@@ -58,7 +59,9 @@ bool HasMargin(HWND hwnd) { return StyleOf(hwnd) & ES_MARGIN; }
 RECTL TextArea(HWND hwnd) {
   RECTL r;
   WinQueryWindowRect(hwnd, &r);
-  if (HasMargin(hwnd)) r = {r.xLeft + kMargin, r.yBottom + kMargin, r.xRight - kMargin, r.yTop - kMargin};
+  if (HasMargin(hwnd))
+    r = {r.xLeft + look::Px(kMargin), r.yBottom + look::Px(kMargin), r.xRight - look::Px(kMargin),
+         r.yTop - look::Px(kMargin)};
   if (r.xRight < r.xLeft) r.xRight = r.xLeft;
   if (r.yTop < r.yBottom) r.yTop = r.yBottom;
   return r;
@@ -224,7 +227,9 @@ std::string Cleaned(std::string_view text) {
 }
 
 // Puts text in place of the selection; false when nothing could go in.
-bool ReplaceSelection(HWND hwnd, FieldState &s, std::string insert, bool typed) {
+// warn: part of the text was refused already; the one warning covers that
+// and an overflow alike.
+bool ReplaceSelection(HWND hwnd, FieldState &s, std::string insert, bool typed, bool warn = false) {
   if (StyleOf(hwnd) & ES_READONLY) return false;
   const size_t from = s.sel_min(), count = s.sel_max() - from;
   const size_t room = s.limit - std::min(s.limit, s.text.size() - count);
@@ -247,8 +252,8 @@ bool ReplaceSelection(HWND hwnd, FieldState &s, std::string insert, bool typed) 
       overflow = true;
     }
   }
+  if (overflow || warn) Alarm();
   if (overflow) {
-    Alarm();
     Notify(hwnd, EN_OVERFLOW);
     if (s.destroyed) return false;
   }
@@ -282,8 +287,13 @@ bool Cut(HWND hwnd, FieldState &s) {
 bool Paste(HWND hwnd, FieldState &s) {
   if (StyleOf(hwnd) & ES_READONLY) return false;
   std::string text;
-  if (!ClipboardGetText(&text)) return false;
-  return ReplaceSelection(hwnd, s, Cleaned(text), false);
+  size_t refused = 0;
+  if (!ClipboardGetText(&text, &refused)) return false;
+  if (refused == 0) return ReplaceSelection(hwnd, s, Cleaned(text), false);
+  // Characters the code page cannot hold stay out; the rest goes in, and
+  // the warning (given here) says that something was left out.
+  ReplaceSelection(hwnd, s, Cleaned(text), false, true);
+  return true;
 }
 
 bool Clear(HWND hwnd, FieldState &s) {
@@ -459,14 +469,16 @@ void PaintField(HWND hwnd, FieldState &s) {
   if (focus && s.caret_on && enabled) {
     LONG x = std::min(XOf(hwnd, s, std::clamp(s.cursor, first, n)), area.xRight - 1);
     x = std::max(x, area.xLeft);
-    VLine(p.hps, x, std::max(area.yBottom, baseline - s.descender), std::min(area.yTop, baseline + s.ascender) - 1,
-          c.text);
+    Fill(p.hps,
+         RECTL{x, std::max(area.yBottom, baseline - s.descender), x + look::Px(1),
+               std::min(area.yTop, baseline + s.ascender)},
+         c.text);
   }
   if (HasMargin(hwnd)) {
     // The border covers what ran past the text area.
     RECTL ring = p.rect;
     Sunken(p.hps, &ring, c);
-    Edge(p.hps, ring, c.field, c.field);
+    for (LONG k = 0; k < look::Px(1); ++k) Edge(p.hps, look::Inset(ring, k, k), c.field, c.field);
     Fill(p.hps, RECTL{area.xRight, area.yBottom, ring.xRight, area.yTop}, c.field);
   }
 }
@@ -488,19 +500,20 @@ void Create(HWND hwnd, FieldState &s, MPARAM mp1, const CREATESTRUCT *create) {
     s.cursor = std::min<size_t>(data->ichMaxSel, s.text.size());
   }
   if ((create->flStyle & ES_MARGIN) && (create->cx > 0 || create->cy > 0))
-    WinSetWindowPos(hwnd, NULLHANDLE, create->x - kMargin, create->y - kMargin, create->cx + 2 * kMargin,
-                    create->cy + 2 * kMargin, SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
+    WinSetWindowPos(hwnd, NULLHANDLE, create->x - look::Px(kMargin), create->y - look::Px(kMargin),
+                    create->cx + 2 * look::Px(kMargin), create->cy + 2 * look::Px(kMargin),
+                    SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
 }
 
 void AdjustForMargin(HWND hwnd, SWP *swp) {
   if (!swp || !HasMargin(hwnd)) return;
   if (swp->fl & SWP_SIZE) {
-    swp->cx += 2 * kMargin;
-    swp->cy += 2 * kMargin;
+    swp->cx += 2 * look::Px(kMargin);
+    swp->cy += 2 * look::Px(kMargin);
   }
   if (swp->fl & SWP_MOVE) {
-    swp->x -= kMargin;
-    swp->y -= kMargin;
+    swp->x -= look::Px(kMargin);
+    swp->y -= look::Px(kMargin);
   }
 }
 
@@ -554,6 +567,13 @@ MRESULT HandleField(FieldState &s, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       EndDrag(hwnd, s);
       return MRFROMLONG(TRUE);
     case WM_SETFOCUS:
+      // Reached by the keyboard, the field offers its whole text to be
+      // typed over.
+      if (SHORT1FROMMP(mp2) && FocusMovedByKey(hwnd, HWNDFROMMP(mp1))) {
+        s.anchor = 0;
+        s.cursor = s.text.size();
+        EnsureVisible(hwnd, s);
+      }
       Focus(hwnd, s, SHORT1FROMMP(mp2) != 0);
       return nullptr;
     case WM_TIMER:

@@ -9,6 +9,7 @@
 
 #include "win/controls/chunked_sequence.h"
 #include "win/controls/ctl_lists.h"
+#include "win/look.h"
 
 namespace plat::win::controls {
 namespace {
@@ -55,7 +56,7 @@ bool ValidIndex(const ListBox &lb, LONG i) { return i >= 0 && i < Count(lb); }
 
 // ----- Geometry ---------------------------------------------------------------
 
-LONG Border(const ListBox &lb) { return InCombo(lb) ? 1 : 2; }
+LONG Border(const ListBox &lb) { return look::Px(InCombo(lb) ? 1 : 2); }
 
 LONG FullRows(const ListBox &lb) {
   LONG h = lb.area.yTop - lb.area.yBottom;
@@ -75,14 +76,14 @@ LONG Widest(ListBox &lb) {
 }
 
 LONG MaxXOffset(ListBox &lb) {
-  return std::max<LONG>(0, Widest(lb) + 2 * kTextPad - (lb.area.xRight - lb.area.xLeft));
+  return std::max<LONG>(0, Widest(lb) + 2 * look::Px(kTextPad) - (lb.area.xRight - lb.area.xLeft));
 }
 
 void UpdateBars(ListBox &lb) {
   lb.vbar.Set(Count(lb), PageRows(lb), lb.top);
   if (lb.style & LS_HORZSCROLL) {
     lb.x_offset = std::clamp<LONG>(lb.x_offset, 0, MaxXOffset(lb));
-    lb.hbar.Set(Widest(lb) + 2 * kTextPad, std::max<LONG>(1, lb.area.xRight - lb.area.xLeft), lb.x_offset);
+    lb.hbar.Set(Widest(lb) + 2 * look::Px(kTextPad), std::max<LONG>(1, lb.area.xRight - lb.area.xLeft), lb.x_offset);
   }
 }
 
@@ -534,7 +535,7 @@ void PaintRow(ListBox &lb, HPS hps, const Colors &c, bool enabled, LONG index) {
     LONG fore = on ? (enabled ? c.hilite_text : c.field) : (enabled ? c.text : c.disabled_text);
     FillBox(hps, row, back);
     LONG baseline = row.yTop - (lb.item_height - lb.measure.LineHeight()) / 2 - lb.measure.Ascender();
-    DrawText(hps, row.xLeft + kTextPad - lb.x_offset, baseline, item.text.data(), item.text.size(), fore);
+    DrawText(hps, row.xLeft + look::Px(kTextPad) - lb.x_offset, baseline, item.text.data(), item.text.size(), fore);
   }
   if (lb.focused && index == lb.cursor) DrawFocusFrame(hps, row, on ? c.hilite_text : c.text);
 }
@@ -567,7 +568,7 @@ void Paint(ListBox &lb) {
 // Without LS_NOADJUSTPOS the height is a whole number of rows; the top edge
 // stays where it was asked to be.
 void AdjustHeight(ListBox &lb, SWP *swp) {
-  if ((lb.style & (LS_NOADJUSTPOS | kComboListStyle)) || !(swp->fl & SWP_SIZE)) return;
+  if ((lb.style & LS_NOADJUSTPOS) || !(swp->fl & SWP_SIZE)) return;
   LONG frame = 2 * Border(lb) + ((lb.style & LS_HORZSCROLL) ? WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL) : 0);
   LONG rows = std::max<LONG>(1, (swp->cy - frame) / lb.item_height);
   LONG cy = rows * lb.item_height + frame;

@@ -8,6 +8,7 @@
 #include "gpi/window_ps.h"
 #include "win/controls/ctl_common.h"
 #include "win/controls/ctl_lists.h"
+#include "win/look.h"
 
 namespace plat::win::controls {
 
@@ -173,16 +174,18 @@ void DrawLine(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, LONG rgb) {
 }
 
 void DrawSunkenEdge(HPS hps, const RECTL &r, const Colors &c) {
-  if (r.xRight - r.xLeft < 4 || r.yTop - r.yBottom < 4) return;
-  const LONG l = r.xLeft, b = r.yBottom, rt = r.xRight - 1, t = r.yTop - 1;
-  DrawLine(hps, l, b, l, t, c.dark);
-  DrawLine(hps, l, t, rt, t, c.dark);
-  DrawLine(hps, l + 1, b, rt, b, c.light);
-  DrawLine(hps, rt, b, rt, t - 1, c.light);
-  DrawLine(hps, l + 1, b + 1, l + 1, t - 1, c.frame);
-  DrawLine(hps, l + 1, t - 1, rt - 1, t - 1, c.frame);
-  DrawLine(hps, l + 2, b + 1, rt - 1, b + 1, c.middle);
-  DrawLine(hps, rt - 1, b + 1, rt - 1, t - 2, c.middle);
+  // Two rings, each a 96-dpi pel deep: shade and light, then outline and face.
+  const LONG one = look::Px(1);
+  if (r.xRight - r.xLeft < 4 * one || r.yTop - r.yBottom < 4 * one) return;
+  auto ring = [&](LONG k, LONG upper_left, LONG lower_right) {
+    const LONG l = r.xLeft + k, b = r.yBottom + k, rt = r.xRight - 1 - k, t = r.yTop - 1 - k;
+    DrawLine(hps, l, b, l, t, upper_left);
+    DrawLine(hps, l, t, rt, t, upper_left);
+    DrawLine(hps, l + 1, b, rt, b, lower_right);
+    DrawLine(hps, rt, b, rt, t - 1, lower_right);
+  };
+  for (LONG k = 0; k < one; ++k) ring(k, c.dark, c.light);
+  for (LONG k = one; k < 2 * one; ++k) ring(k, c.frame, c.middle);
 }
 
 void DrawButtonFace(HPS hps, const RECTL &r, const Colors &c, bool pressed) {
@@ -319,10 +322,11 @@ Key DecodeKey(MPARAM mp1, MPARAM mp2) {
 
 bool ClipboardPut(std::string_view text) { return plat::display::the().set_clipboard_text(text); }
 
-bool ClipboardGet(std::string *text) {
+bool ClipboardGet(std::string *text, size_t *refused) {
   plat::display::ClipboardText got = plat::display::the().get_clipboard_text();
   if (got.status != plat::display::ClipStatus::Ok) return false;
   *text = std::move(got.text);
+  if (refused) *refused = got.dropped;
   return true;
 }
 

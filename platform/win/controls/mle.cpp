@@ -6,6 +6,7 @@
 
 #include "win/controls/ctl_lists.h"
 #include "win/controls/mle_text.h"
+#include "win/look.h"
 
 namespace plat::win::controls {
 namespace {
@@ -40,8 +41,8 @@ struct Mle : StateBase {
 LONG SelMin(const Mle &m) { return std::min(m.anchor, m.cursor); }
 LONG SelMax(const Mle &m) { return std::max(m.anchor, m.cursor); }
 LONG LineHeight(const Mle &m) { return m.measure.LineHeight(); }
-LONG Rows(const Mle &m) { return std::max<LONG>(1, (m.area.yTop - m.area.yBottom - kPad) / LineHeight(m)); }
-LONG TextWidth(const Mle &m) { return m.area.xRight - m.area.xLeft - 2 * kPad; }
+LONG Rows(const Mle &m) { return std::max<LONG>(1, (m.area.yTop - m.area.yBottom - look::Px(kPad)) / LineHeight(m)); }
+LONG TextWidth(const Mle &m) { return m.area.xRight - m.area.xLeft - 2 * look::Px(kPad); }
 
 LONG TabPels(const Mle &m) {
   return m.tab > 0 ? m.tab : 8 * std::max<LONG>(1, m.measure.Metrics().lAveCharWidth);
@@ -51,12 +52,13 @@ LONG TabPels(const Mle &m) {
 
 void UpdateBars(Mle &m) {
   m.vbar.Set(m.text.LineCount(), Rows(m), m.top);
-  if (m.hbar.Shown()) m.hbar.Set(m.text.Widest() + 2 * kPad, std::max<LONG>(1, m.area.xRight - m.area.xLeft), m.x_offset);
+  if (m.hbar.Shown())
+    m.hbar.Set(m.text.Widest() + 2 * look::Px(kPad), std::max<LONG>(1, m.area.xRight - m.area.xLeft), m.x_offset);
 }
 
 void Layout(Mle &m) {
   RECTL r = WindowRect(m.hwnd);
-  if (m.style & MLS_BORDER) r = Inset(r, 2);
+  if (m.style & MLS_BORDER) r = Inset(r, look::Px(2));
   LONG cxv = (m.style & MLS_VSCROLL) ? WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL) : 0;
   LONG cyh = (m.style & MLS_HSCROLL) ? WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL) : 0;
   cxv = std::min(cxv, r.xRight - r.xLeft);
@@ -86,7 +88,7 @@ void SetTop(Mle &m, LONG top, bool by_user) {
 }
 
 void SetXOffset(Mle &m, LONG x, bool by_user) {
-  LONG widest = m.text.Widest() + 2 * kPad;
+  LONG widest = m.text.Widest() + 2 * look::Px(kPad);
   x = std::clamp<LONG>(x, 0, std::max<LONG>(0, widest - (m.area.xRight - m.area.xLeft)));
   if (m.wrap) x = 0;
   if (x == m.x_offset) return;
@@ -129,15 +131,15 @@ void Changed(Mle &m) {
 }
 
 // The selection replaced by chars ('\n' line ends), cut to the limit.
-LONG ReplaceSelection(Mle &m, std::string_view chars, bool by_user) {
+// warn: part of the text was refused already; one warning covers that and
+// an overflow alike.
+LONG ReplaceSelection(Mle &m, std::string_view chars, bool by_user, bool warn = false) {
   LONG from = SelMin(m), to = SelMax(m);
   LONG room = std::max<LONG>(0, m.limit - (m.text.Length() - (to - from)));
   bool overflow = static_cast<LONG>(chars.size()) > room;
   if (overflow) chars = chars.substr(0, size_t(room));
-  if (overflow) {
-    if (by_user) WinAlarm(HWND_DESKTOP, WA_WARNING);
-    NotifyOwner(m.hwnd, MLN_OVERFLOW);
-  }
+  if ((overflow && by_user) || warn) WinAlarm(HWND_DESKTOP, WA_WARNING);
+  if (overflow) NotifyOwner(m.hwnd, MLN_OVERFLOW);
   if (from == to && chars.empty()) return 0;
   m.text.Delete(from, to - from);
   LONG n = m.text.Insert(from, chars);
@@ -241,8 +243,10 @@ LONG Cut(Mle &m) {
 LONG Paste(Mle &m) {
   if (m.read_only) return 0;
   std::string text;
-  if (!ClipboardGet(&text)) return 0;
-  return ReplaceSelection(m, ImportBytes(text, MLFIE_CFTEXT).chars, true);
+  size_t refused = 0;
+  if (!ClipboardGet(&text, &refused)) return 0;
+  // Characters the code page cannot hold stay out, with one warning.
+  return ReplaceSelection(m, ImportBytes(text, MLFIE_CFTEXT).chars, true, refused > 0);
 }
 
 LONG Clear(Mle &m) {
@@ -367,7 +371,11 @@ bool HandleKey(Mle &m, const Key &key) {
       return false;
     default: break;
   }
-  if (key.invalid()) return true;  // refused: the code page cannot hold it
+  if (key.invalid()) {
+    // Refused: the code page cannot hold it; the user hears so.
+    if (!m.read_only) WinAlarm(HWND_DESKTOP, WA_WARNING);
+    return true;
+  }
   if (key.typed()) {
     if (!m.read_only) {
       char c = static_cast<char>(key.chr);
@@ -381,10 +389,10 @@ bool HandleKey(Mle &m, const Key &key) {
 // ----- The mouse ----------------------------------------------------------------------
 
 LONG PosAtPoint(Mle &m, LONG x, LONG y) {
-  LONG row = (m.area.yTop - kPad - 1 - y);
+  LONG row = (m.area.yTop - look::Px(kPad) - 1 - y);
   LONG line = m.top + (row < 0 ? -1 : row / LineHeight(m));
   line = std::clamp<LONG>(line, 0, m.text.LineCount() - 1);
-  return m.text.PosAt(line, x - m.area.xLeft - kPad + m.x_offset);
+  return m.text.PosAt(line, x - m.area.xLeft - look::Px(kPad) + m.x_offset);
 }
 
 void ButtonDown(Mle &m, LONG x, LONG y, USHORT flags, bool double_click) {
@@ -439,7 +447,7 @@ void PaintLine(Mle &m, HPS hps, const Colors &c, bool enabled, LONG line, LONG l
   const std::string &s = m.text.ParaText(l.para);
   const LONG base = m.text.ParaStart(l.para);
   const std::vector<LONG> xs = m.text.LineXs(l);
-  const LONG ox = m.area.xLeft + kPad - m.x_offset;
+  const LONG ox = m.area.xLeft + look::Px(kPad) - m.x_offset;
   const LONG baseline = line_top - m.measure.Ascender();
   const LONG bottom = line_top - LineHeight(m);
   const LONG sel_from = SelMin(m) - base, sel_to = SelMax(m) - base;
@@ -472,7 +480,7 @@ void Paint(Mle &m) {
   FillBox(hps, m.area, c.field);
   const LONG lh = LineHeight(m), count = m.text.LineCount();
   for (LONG line = m.top; line < count; ++line) {
-    LONG line_top = m.area.yTop - kPad - (line - m.top) * lh;
+    LONG line_top = m.area.yTop - look::Px(kPad) - (line - m.top) * lh;
     if (line_top <= m.area.yBottom) break;
     if (line_top - lh >= update.yTop) continue;
     if (line_top <= update.yBottom) break;
@@ -481,8 +489,8 @@ void Paint(Mle &m) {
   if (m.focused) {
     LONG line = m.text.LineOf(m.cursor);
     if (line >= m.top && line < m.top + Rows(m) + 1) {
-      LONG x = m.area.xLeft + kPad - m.x_offset + m.text.XOf(m.cursor);
-      LONG line_top = m.area.yTop - kPad - (line - m.top) * lh;
+      LONG x = m.area.xLeft + look::Px(kPad) - m.x_offset + m.text.XOf(m.cursor);
+      LONG line_top = m.area.yTop - look::Px(kPad) - (line - m.top) * lh;
       FillBox(hps, {x, line_top - lh, x + 1, line_top}, c.text);
     }
   }

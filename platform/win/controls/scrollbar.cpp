@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "win/controls/ctl_common.h"
+#include "win/look.h"
 
 namespace plat::win::ctl {
 namespace {
@@ -55,7 +56,7 @@ struct Layout {
 LONG SliderLength(const BarState &s, LONG track) {
   LONG length = WinQuerySysValue(HWND_DESKTOP, SV_CXHSCROLLARROW);
   if (s.total > 0 && s.visible > 0 && s.visible < s.total) length = LONG(int64_t(track) * s.visible / s.total);
-  return std::clamp<LONG>(length, std::min<LONG>(kMinSlider, track), track);
+  return std::clamp<LONG>(length, std::min<LONG>(look::Px(kMinSlider), track), track);
 }
 
 Layout LayoutOf(HWND hwnd, const BarState &s) {
@@ -71,7 +72,7 @@ Layout LayoutOf(HWND hwnd, const BarState &s) {
   l.track_to = l.length - l.arrow;
   const LONG track = l.track_to - l.track_from;
   const LONG range = LONG(s.last) - s.first;
-  if (range <= 0 || track < kMinSlider) {
+  if (range <= 0 || track < look::Px(kMinSlider)) {
     l.slider_from = l.slider_to = l.track_from;
     return l;
   }
@@ -141,11 +142,12 @@ void Arrow(HPS hps, const RECTL &box, bool horz, bool back, LONG rgb) {
 void Button(const Paint &p, RECTL box, bool pressed) {
   const Colours &c = p.colours;
   Fill(p.hps, box, c.face);
+  const LONG one = look::Px(1);
   if (pressed) {
-    Edge(p.hps, box, c.dark, c.face);
+    for (LONG k = 0; k < one; ++k) Edge(p.hps, look::Inset(box, k, k), c.dark, c.face);
   } else {
     Raised(p.hps, &box, c, 1);
-    Edge(p.hps, box, c.face, c.dark);
+    for (LONG k = 0; k < one; ++k) Edge(p.hps, look::Inset(box, k, k), c.face, c.dark);
   }
 }
 
@@ -174,29 +176,32 @@ void PaintBar(HWND hwnd, const BarState &s) {
     const bool is_back = i == 0;
     RECTL box = is_back ? l.Span(0, l.arrow) : l.Span(l.length - l.arrow, l.length);
     if (box.xRight <= box.xLeft || box.yTop <= box.yBottom) continue;
-    Edge(p.hps, box, c.frame, c.frame);
-    RECTL inner = {box.xLeft + 1, box.yBottom + 1, box.xRight - 1, box.yTop - 1};
+    const LONG one = look::Px(1);
+    for (LONG k = 0; k < one; ++k) Edge(p.hps, look::Inset(box, k, k), c.frame, c.frame);
+    RECTL inner = {box.xLeft + one, box.yBottom + one, box.xRight - one, box.yTop - one};
     const bool down = s.pressed == (is_back ? Part::LineBack : Part::LineForward) && s.over;
     Button(p, inner, down);
     RECTL glyph = inner;
-    if (down) glyph = {inner.xLeft + 1, inner.yBottom - 1, inner.xRight + 1, inner.yTop - 1};
+    if (down) glyph = {inner.xLeft + one, inner.yBottom - one, inner.xRight + one, inner.yTop - one};
     Arrow(p.hps, glyph, horz, is_back, scrolls ? c.text : c.disabled);
   }
   // The outline along the track.
   const RECTL track = l.Span(l.track_from, l.track_to);
+  const LONG line = look::Px(1);
   if (horz) {
-    HLine(p.hps, track.xLeft, track.xRight - 1, track.yTop - 1, c.frame);
-    HLine(p.hps, track.xLeft, track.xRight - 1, track.yBottom, c.frame);
+    Fill(p.hps, RECTL{track.xLeft, track.yTop - line, track.xRight, track.yTop}, c.frame);
+    Fill(p.hps, RECTL{track.xLeft, track.yBottom, track.xRight, track.yBottom + line}, c.frame);
   } else {
-    VLine(p.hps, track.xLeft, track.yBottom, track.yTop - 1, c.frame);
-    VLine(p.hps, track.xRight - 1, track.yBottom, track.yTop - 1, c.frame);
+    Fill(p.hps, RECTL{track.xLeft, track.yBottom, track.xLeft + line, track.yTop}, c.frame);
+    Fill(p.hps, RECTL{track.xRight - line, track.yBottom, track.xRight, track.yTop}, c.frame);
   }
   if (slider) {
     RECTL box = l.Span(l.slider_from, l.slider_to);
-    Edge(p.hps, box, c.frame, c.frame);
-    RECTL inner = {box.xLeft + 1, box.yBottom + 1, box.xRight - 1, box.yTop - 1};
+    const LONG one = look::Px(1);
+    for (LONG k = 0; k < one; ++k) Edge(p.hps, look::Inset(box, k, k), c.frame, c.frame);
+    RECTL inner = {box.xLeft + one, box.yBottom + one, box.xRight - one, box.yTop - one};
     Button(p, inner, false);
-    if (focus) FocusRect(p.hps, RECTL{inner.xLeft + 2, inner.yBottom + 2, inner.xRight - 2, inner.yTop - 2}, c.text);
+    if (focus) FocusRect(p.hps, look::Inset(inner, look::Px(2), look::Px(2)), c.text);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "win/controls/ctl_common.h"
+#include "win/look.h"
 #include "win/window.h"
 
 // Icons are drawn by the pointer code when the layer has it; without it
@@ -40,14 +41,22 @@ void PaintGroupBox(const Paint &p, HWND hwnd, bool enabled) {
   const RECTL &r = p.rect;
   const LONG line_height = std::max<LONG>(p.font.lMaxBaselineExt, 1);
   const std::string title = WindowText(hwnd);
-  const LONG top = std::max<LONG>(r.yTop - line_height / 2, r.yBottom + 2);
-  Edge(p.hps, RECTL{r.xLeft + 1, r.yBottom, r.xRight, top}, p.colours.light, p.colours.light);
-  Edge(p.hps, RECTL{r.xLeft, r.yBottom + 1, r.xRight - 1, top + 1}, p.colours.dark, p.colours.dark);
+  const LONG one = look::Px(1);
+  const LONG top = std::max<LONG>(r.yTop - line_height / 2, r.yBottom + 2 * one);
+  // Each line a 96-dpi pel wide: the lit one drawn first, the dark one over
+  // it a pel up and to the left.
+  for (LONG k = 0; k < one; ++k)
+    Edge(p.hps, RECTL{r.xLeft + one + k, r.yBottom + k, r.xRight - k, top - k}, p.colours.light, p.colours.light);
+  for (LONG k = 0; k < one; ++k)
+    Edge(p.hps, RECTL{r.xLeft + k, r.yBottom + one + k, r.xRight - one - k, top + one - k}, p.colours.dark,
+         p.colours.dark);
   if (title.empty()) return;
-  RECTL band = {r.xLeft + kTitleIndent + kTitlePad, r.yTop - line_height, r.xRight - kTitleIndent - kTitlePad, r.yTop};
+  RECTL band = {r.xLeft + look::Px(kTitleIndent + kTitlePad), r.yTop - line_height,
+                r.xRight - look::Px(kTitleIndent + kTitlePad), r.yTop};
   RECTL extent = Text(p.hps, title, band, 0, DT_MNEMONIC | DT_QUERYEXTENT);
   if (extent.xRight > extent.xLeft)
-    Fill(p.hps, RECTL{extent.xLeft - kTitlePad, band.yBottom, extent.xRight + kTitlePad, band.yTop}, p.colours.back);
+    Fill(p.hps, RECTL{extent.xLeft - look::Px(kTitlePad), band.yBottom, extent.xRight + look::Px(kTitlePad), band.yTop},
+         p.colours.back);
   Text(p.hps, title, band, enabled ? p.colours.text : p.colours.disabled, DT_MNEMONIC);
 }
 
@@ -73,8 +82,12 @@ void PaintShape(const Paint &p, ULONG kind) {
     case SS_BKGNDRECT: Fill(p.hps, p.rect, c.back); break;
     case SS_HALFTONERECT: Halftone(p.hps, p.rect, c.text, c.back); break;
     // Frames draw their outline only, over what lies behind them.
-    case SS_FGNDFRAME: Edge(p.hps, p.rect, c.text, c.text); break;
-    case SS_BKGNDFRAME: Edge(p.hps, p.rect, c.back, c.back); break;
+    case SS_FGNDFRAME:
+      for (LONG k = 0; k < look::Px(1); ++k) Edge(p.hps, look::Inset(p.rect, k, k), c.text, c.text);
+      break;
+    case SS_BKGNDFRAME:
+      for (LONG k = 0; k < look::Px(1); ++k) Edge(p.hps, look::Inset(p.rect, k, k), c.back, c.back);
+      break;
     case SS_HALFTONEFRAME: HalftoneFrame(p.hps, p.rect, c.text, c.back); break;
     default: Fill(p.hps, p.rect, c.back); break;
   }

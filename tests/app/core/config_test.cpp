@@ -268,11 +268,35 @@ TEST_F(Config, ARelativeEventsFileNameIsQualifiedWhenItIsRead) {
   DosSetCurrentDir((std::string("\\") + before).c_str());
 }
 
-TEST_F(Config, AnOverlongEventsFileNameIsNotTakenCut) {
-  std::string longName = "C:\\" + std::string(400, 'A') + ".DAT";
-  PrfWriteProfileString(HINI_USERPROFILE, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, longName.c_str());
-  HWND store = makeStore();
-  EXPECT_EQ(eventsFile(store), "");
+// A name that does not fit is not taken cut (that would be some other
+// file) and is reported, so the question for a name that follows says why;
+// a name of exactly the longest length is taken whole.
+TEST_F(Config, EventsFileNamesAtAndOverTheLongestLength) {
+  struct Case {
+    const char *name;
+    size_t length;  // characters, without the terminating zero
+    HINI profile;
+    bool taken;
+  } cases[] = {
+      {"259 characters", 259, HINI_USERPROFILE, true},
+      {"260 characters", 260, HINI_USERPROFILE, false},
+      {"400 characters", 400, HINI_USERPROFILE, false},
+      {"260 characters in the system profile", 260, HINI_PROFILE, false},
+  };
+  for (const Case &c : cases) {
+    PrfWriteProfileString(HINI_USERPROFILE, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, nullptr);
+    PrfWriteProfileString(HINI_PROFILE, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, nullptr);
+    std::string name = "C:\\" + std::string(c.length - 7, 'A') + ".DAT";
+    ASSERT_EQ(name.size(), c.length);
+    PrfWriteProfileString(c.profile, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, name.c_str());
+    HWND store = makeStore();
+    EXPECT_EQ(eventsFile(store), c.taken ? name : "") << c.name;
+    if (c.taken)
+      EXPECT_MESSAGES_FOR(owner, {});
+    else
+      EXPECT_MESSAGES_FOR(owner, {{UM_ERROR, kSent, kParams, ERRORMP1(MSG_SRC_SYSTEM, 206), store}});
+    WinDestroyWindow(store);
+  }
 }
 
 TEST_F(Config, AlarmFollowsTheOption) {

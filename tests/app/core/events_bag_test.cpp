@@ -41,7 +41,11 @@ TEST_F(EventsBag, AfterLoadingTheCounterLiesAboveEveryLoadedKey) {
     const char *name;
     ULONG profile;  // 0: absent
     ULONG next;
-  } cases[] = {{"no High Key", 0, 42}, {"High Key ahead", 50, 50}, {"High Key behind the file", 10, 42}};
+  } cases[] = {{"no High Key", 0, 42},
+               {"High Key ahead", 50, 50},
+               {"High Key behind the file", 10, 42},
+               {"High Key equal to the file's highest key", 41, 42},
+               {"High Key one above the file's highest key", 42, 42}};
   for (const Case &c : cases) {
     PrfWriteProfileData(HINI_USERPROFILE, PRF_APP_TARVO, PRF_KEY_HIGHKEY, nullptr, 0);
     if (c.profile) setProfileHighKey(c.profile);
@@ -310,6 +314,8 @@ TEST_F(EventsBag, RecordsThatCannotMoveOnAreRetiredNotRefired) {
       {"unknown frequency", 999, 1, true},
       {"count 0", IDS_FREQ_HOURS, 0, false},
       {"year beyond the record's range", IDS_FREQ_YEARS, 65535 - 2001 + 10, false},
+      // 65536 years wrap the 16-bit year to the same one: the same minute.
+      {"a step that lands on the same minute", IDS_FREQ_YEARS, 65536, false},
   };
   for (const Case &c : cases) {
     opened().clear();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/io/io_handler_fixture.h"
+#include "dos/path_map.h"
 #include "io/io_thread.h"
 
 namespace {
@@ -128,6 +129,26 @@ TEST_F(Launch, ADueProgramStartsWithItsArgumentsTitleAndWorkingDirectory) {
   // The process stays in that directory: a program without one starts there.
   WinPostMsg(ioHandler, UM_RUNPROGRAM, MPFROMP(programEvent("Second", dosName(script), "", "")), 0);
   EXPECT_EQ(ranWith(), (std::vector<std::string>{work, "title=Second"}));
+  EXPECT_TRUE(mainMessages().empty());
+}
+
+// A working directory on another drive: that drive becomes the current
+// one, with the directory current on it, so the program starts there.
+TEST_F(Launch, AWorkingDirectoryOnAnotherDriveIsWhereTheProgramStarts) {
+  std::string drive = dir + "/drive-d";
+  mkdir(drive.c_str(), 0755);
+  mkdir((drive + "/Tools").c_str(), 0755);
+  setenv("PLAT_DRIVES", ("D=" + drive).c_str(), 1);
+  plat::reload_drives();
+  WinPostMsg(ioHandler, UM_RUNPROGRAM, MPFROMP(programEvent("On D", dosName(script), "d", "D:\\TOOLS")), 0);
+  std::vector<std::string> ran = ranWith();
+  // Back on drive C: for the next one, a Linux path.
+  WinPostMsg(ioHandler, UM_RUNPROGRAM, MPFROMP(programEvent("On C", dosName(script), "c", work)), 0);
+  std::vector<std::string> back = ranWith();
+  unsetenv("PLAT_DRIVES");
+  plat::reload_drives();
+  EXPECT_EQ(ran, (std::vector<std::string>{drive + "/Tools", "d", "title=On D"}));
+  EXPECT_EQ(back, (std::vector<std::string>{work, "c", "title=On C"}));
   EXPECT_TRUE(mainMessages().empty());
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/io/io_test_support.h"
 #include "io/writer.h"
+#include "plat/testclock.h"
 #include "tarvo/messages.h"
 
 
@@ -87,6 +88,27 @@ int act(const std::string &action, const char *events) {
         DosCloseEventSem(sem);
       }
       if (first) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+      }
+    }
+  } else if (action == "backup-forever") {
+    // Every rewrite comes an hour after the one before, so each begins by
+    // copying the events file to its backup.
+    DATETIME start = {9, 0, 0, 0, 1, 3, 2002, -60, 5, 0};
+    PlatTestClockSet(&start);
+    writerStart(report, strdup(events));
+    waitFor(hab, UM_TASKSTATUS);
+    List list(1500, 1500);
+    for (int rewrite = 1;; ++rewrite) {
+      PlatTestClockAdvanceMs(WRITER_BACKUP_PERIOD);
+      if (writerHandOver(report, list.head) == 1) {
+        HEV sem = NULLHANDLE;
+        DosOpenEventSem(WRITE_SEMAPHORE_NAME, &sem);
+        DosWaitEventSem(sem, 20000);
+        DosCloseEventSem(sem);
+      }
+      if (rewrite == 2) {  // the file and a backup of it are there
         std::printf("ready\n");
         std::fflush(stdout);
       }

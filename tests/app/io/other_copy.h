@@ -16,7 +16,9 @@ class OtherCopy {
   // action: "second-copy" (start a writer and hand over beside the first
   // copy, in runtimeDir, printing what came back) or "rewrite-forever"
   // (rewrite the events file again and again, printing "ready" after the
-  // first rewrite).
+  // first rewrite) or "backup-forever" (the same, an hour apart on the
+  // test clock, so each rewrite first copies the file to its backup;
+  // "ready" once a backup is there).
   OtherCopy(const std::string &action, const std::string &eventsName, const std::string &runtimeDir);
   ~OtherCopy();  // kills a copy that still runs
   OtherCopy(const OtherCopy &) = delete;

@@ -2,6 +2,7 @@
 // semaphore that tells a rewrite in progress, the hourly backup, failed
 // rewrites that keep the previous file, and a second copy of the program.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "app/io/io_windows.h"
 #include "app/io/other_copy.h"
 #include "io/writer_internal.h"
+#include "plat/dostest.h"
 
 namespace {
 
@@ -245,6 +247,32 @@ TEST_F(Writer, TheFirstRewriteAnHourAfterTheStartBacksUpThePreviousFileOnce) {
   EXPECT_TRUE(received(handler).size() == 1);  // only the readiness: the copies were silent
 }
 
+// The events file is personal data: a new one, and its backup, are the
+// user's alone, whatever the umask; a mode the user gave it is kept.
+TEST_F(Writer, ANewEventsFileAndItsBackupAreReadableByTheUserOnly) {
+  DATETIME start = {9, 0, 0, 0, 1, 3, 2002, -60, 5, 0};
+  PlatTestClockSet(&start);
+  mode_t savedUmask = umask(022);
+  startWriter(eventsName);
+  EventList one;
+  one.addMany(1, 1);
+  saveWhole(one);
+  struct stat st;
+  ASSERT_EQ(stat(linuxName().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  PlatTestClockAdvanceMs(WRITER_BACKUP_PERIOD);
+  saveWhole(one);
+  ASSERT_EQ(stat((dir + "/EVENTS.BAK").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  ASSERT_EQ(chmod(linuxName().c_str(), 0640), 0);
+  saveWhole(one);
+  ASSERT_EQ(stat(linuxName().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  umask(savedUmask);
+}
+
 // A link planted at the backup's name, in any case, in a directory others
 // may write: the backup replaces the link and never touches what it points
 // to.
@@ -323,6 +351,31 @@ TEST_F(Writer, AWriteErrorKeepsThePreviousFileReportsItAndCountsAsFailed) {
   EXPECT_EQ(writerLastRewriteFailed(), 0u);
 }
 
+// The new file is written whole but cannot be put in place (the flush or
+// the rename at its close fails): the previous file stays, the error is
+// reported and the list counts as unsaved.
+TEST_F(Writer, AFailedFinalStepKeepsThePreviousFileReportsItAndCountsAsFailed) {
+  startWriter(eventsName);
+  EventList small;
+  small.addMany(3, 1);
+  saveWhole(small);
+  Bytes old = iotest::readFile(linuxName());
+
+  EventList more;
+  more.addMany(5, 1);
+  PlatTestFailNextReplace(ERROR_DISK_FULL);
+  saveWhole(more);
+  EXPECT_TRUE(waitForMessage(handler, UM_ERROR));
+  EXPECT_EQ(received(handler).back(),
+            (std::pair<ULONG, ULONG>(UM_ERROR, ERRORMP1(MSG_SRC_SYSTEM, ERROR_DISK_FULL))));
+  EXPECT_EQ(iotest::readFile(linuxName()), old);
+  EXPECT_EQ(writerLastRewriteFailed(), 1u);
+
+  saveWhole(more);
+  expectFileHolds(more);
+  EXPECT_EQ(writerLastRewriteFailed(), 0u);
+}
+
 // A disk that stays full: the first failed rewrite is reported, the
 // retries at the save points after it fail quietly, and the first rewrite
 // that goes through again says so once.
@@ -349,7 +402,7 @@ TEST_F(Writer, AFullDiskIsReportedOnceRetriedQuietlyAndTheSaveThatGoesThroughSay
   expectFileHolds(big);
   saveWhole(big);
   DosSleep(20);
-  EXPECT_EQ(errors(), (std::vector<ULONG>{ERRORMP1(MSG_SRC_SYSTEM, ERROR_DISK_FULL), ERRORMP1(MSG_SRC_APP, 20)}));
+  EXPECT_EQ(errors(), (std::vector<ULONG>{ERRORMP1(MSG_SRC_SYSTEM, ERROR_DISK_FULL), ERRORMP1(MSG_SRC_APP, 23)}));
 
   // A new failure after that is news again.
   FileSizeLimit limit(32 * 1024);
@@ -464,6 +517,32 @@ TEST_F(Writer, ACopyKilledDuringARewriteLeavesAFileThatReadsWhole) {
     std::vector<PEVENT> records = fileRecords();
     EXPECT_EQ(records.size(), 1500u);
     iotest::freeAll(records);
+  }
+}
+
+// A copy killed while it copies the events file to its backup leaves both
+// whole: the events file as it was, the backup the previous one or a whole
+// new copy.
+TEST_F(Writer, ACopyKilledDuringTheHourlyBackupLeavesTheFileAndTheBackupWhole) {
+  const std::string backupName = dir + "/EVENTS.BAK";
+  for (ULONG delay : {0u, 2u, 5u, 11u, 23u, 47u}) {
+    SCOPED_TRACE(delay);
+    std::string runtime = dir + "/runtime-backup-" + std::to_string(delay);
+    iotest::OtherCopy copy("backup-forever", eventsName, runtime);
+    ASSERT_TRUE(copy.started());
+    ASSERT_EQ(copy.readLine(), "ready");
+    DosSleep(delay);
+    copy.kill();
+    copy.wait();
+    std::vector<PEVENT> records = fileRecords();
+    EXPECT_EQ(records.size(), 1500u);
+    iotest::freeAll(records);
+    ULONG version = 0, result = 0;
+    std::vector<PEVENT> backup = iotest::readAll(backupName, &version, &result);
+    EXPECT_EQ(version, static_cast<ULONG>(EVENTS_VERSION_301));
+    EXPECT_EQ(result, EVENTS_EOF);
+    EXPECT_EQ(backup.size(), 1500u);
+    iotest::freeAll(backup);
   }
 }
 

@@ -113,6 +113,53 @@ TEST_F(Client, AFatalErrorDuringLoadingKeepsTheCloseQuiet) {
   EXPECT_EQ(coreExitStatus(), 1);
 }
 
+// The boxes about an events file that could not be read whole name the
+// file and the copy of it as it was found, kept under the BAD name.
+struct LoadingError {
+  const char *name;
+  ULONG msg;
+  ULONG code;
+};
+
+void PrintTo(const LoadingError &error, std::ostream *out) { *out << error.name; }
+
+class ClientLoadingError : public shelltest::ShellFixture, public ::testing::WithParamInterface<LoadingError> {};
+
+TEST_P(ClientLoadingError, TheBoxNamesTheEventsFileAndItsBadCopy) {
+  nameEventsFile("C:\\DATA\\EVENTS.DAT");
+  makeClient();
+  WinSendMsg(client, UM_INITIALIZE, MPVOID, MPVOID);
+  pump();
+  step(STEP_IOREADY, ioHandler);
+  WinPostMsg(client, GetParam().msg, MPFROMLONG(GetParam().code), MPFROMHWND(client));
+  WinPostMsg(client, UM_TASKSTATUS, MPFROMSHORT(STEP_LOADED), MPVOID);
+  pump();
+  ASSERT_EQ(PlatTestQueryMsgBoxCount(), 1u);
+  PLATMSGBOXCALL call{};
+  ASSERT_TRUE(PlatTestQueryMsgBoxCall(0, &call));
+  std::string text = call.pszText;
+  EXPECT_NE(text.find("C:\\DATA\\EVENTS.DAT"), std::string::npos) << text;
+  EXPECT_NE(text.find("C:\\DATA\\EVENTS.BAD"), std::string::npos) << text;
+  EXPECT_EQ(text.find('%'), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Client, ClientLoadingError,
+                         ::testing::Values(LoadingError{"ADamagedEntry", UM_FATALERROR, 0x0001000D},
+                                           LoadingError{"NotAnEventsFile", UM_ERROR, 0x00040005}),
+                         [](const ::testing::TestParamInfo<LoadingError> &info) { return info.param.name; });
+
+// An invalid-data error that is not about loading the file keeps the
+// system's own text.
+TEST_F(Client, InvalidDataAfterLoadingKeepsTheSystemsText) {
+  startUp();
+  WinPostMsg(client, UM_ERROR, MPFROMLONG(0x0001000D), MPFROMHWND(client));
+  pump();
+  ASSERT_EQ(PlatTestQueryMsgBoxCount(), 1u);
+  PLATMSGBOXCALL call{};
+  ASSERT_TRUE(PlatTestQueryMsgBoxCall(0, &call));
+  EXPECT_EQ(std::string(call.pszText).rfind("OSO0013: ", 0), 0u) << call.pszText;
+}
+
 TEST_F(Client, StartUpRunsThreeFourOneTwo) {
   nameEventsFile("C:\\EVENTS.DAT");
   makeClient();

@@ -82,8 +82,20 @@ TEST_F(MainWindow, TheMenuAsTheResourceHasIt) {
             static_cast<USHORT>(MIS_SUBMENU | MIS_HELP | MIS_BUTTONSEPARATOR));
 }
 
+// One Message event a day, pending.
+void addPendingEvent(HWND client) {
+  PEVENT e = eventCreate();
+  e->type = IDS_TYPE_MESSAGE;
+  e->frequency = IDS_FREQ_DAYS;
+  e->nextTime = at(2001, 5, 7, 9, 0);
+  WinSendMsg(client, UM_ADDEVENT, MPFROMP(e), MPVOID);
+}
+
 TEST_F(MainWindow, TheAcceleratorsGiveTheirCommandsInEitherCase) {
   startMainWindow();
+  // Change... has something to change, View Outstanding a window to show.
+  addPendingEvent(client);
+  WinSendMsg(client, UM_DOCUMENTLIST, MPFROMHWND(recordingWindow(client, "document")), MPFROMSHORT(0));
   HACCEL table = WinQueryAccelTable(hab, frame);
   ASSERT_NE(table, NULLHANDLE);
   struct Key {
@@ -122,7 +134,31 @@ TEST_F(MainWindow, CtrlCGivesNothingUntilTheFileHasBeenLoaded) {
   EXPECT_EQ(ctrlC(), static_cast<ULONG>(WM_NULL));
   step(STEP_LOADED);
   EXPECT_TRUE(itemEnabled(IDM_CHANGE));
+  addPendingEvent(client);
   EXPECT_EQ(ctrlC(), static_cast<ULONG>(WM_COMMAND));
+}
+
+// Ctrl+C follows the pending events as they are now, not as the Event menu
+// showed them when it was last opened: the accelerator prepares the menu.
+TEST_F(MainWindow, CtrlCWorksHoweverTheEventMenuWasLastSeen) {
+  startMainWindow();
+  auto ctrlC = [this] {
+    QMSG q{};
+    q.hwnd = frame;
+    q.msg = WM_CHAR;
+    q.mp1 = MPFROM2SHORT(KC_CHAR | KC_CTRL, 1);
+    q.mp2 = MPFROM2SHORT('c', 0);
+    WinTranslateAccel(hab, frame, WinQueryAccelTable(hab, frame), &q);
+    return q.msg == WM_COMMAND && SHORT1FROMMP(q.mp1) == IDM_CHANGE;
+  };
+  ASSERT_EQ(LONGFROMMR(WinSendMsg(client, UM_QUERYPENDINGCOUNT, MPVOID, MPVOID)) & 0xFFFF, 0);
+  ASSERT_TRUE(itemEnabled(IDM_CHANGE)) << "enabled once the file is loaded";
+  EXPECT_FALSE(ctrlC()) << "nothing is pending";
+  EXPECT_FALSE(itemEnabled(IDM_CHANGE)) << "as the menu would show it now";
+
+  addPendingEvent(client);
+  EXPECT_TRUE(ctrlC()) << "an event is pending now, though the item was disabled when last seen";
+  EXPECT_TRUE(itemEnabled(IDM_CHANGE));
 }
 
 // ----- The status display ------------------------------------------------

@@ -45,6 +45,20 @@ TEST_F(EventFields, TabAndEnterMoveThroughTheFieldsToTheMessage) {
   EXPECT_EQ(focusedField(client), 600u);
 }
 
+TEST_F(EventFields, TabIntoAFieldSelectsItsTextSoTypingReplacesIt) {
+  HWND client = open(listedEvent());
+  const std::string count = textOf(client, IDC_EV_COUNT);
+  ASSERT_FALSE(count.empty());
+  ASSERT_TRUE(PlatTestPressKey(0, VK_TAB, 0));  // the type
+  ASSERT_TRUE(PlatTestPressKey(0, VK_TAB, 0));  // the count
+  ASSERT_EQ(focusedField(client), ULONG(IDC_EV_COUNT));
+  MRESULT sel = WinSendDlgItemMsg(client, IDC_EV_COUNT, EM_QUERYSEL, MPVOID, MPVOID);
+  EXPECT_EQ(SHORT1FROMMR(sel), 0);
+  EXPECT_EQ(SHORT2FROMMR(sel), SHORT(count.size()));
+  ASSERT_TRUE(PlatTestPressKey(0, 0, '7'));
+  EXPECT_EQ(textOf(client, IDC_EV_COUNT), "7");
+}
+
 TEST_F(EventFields, AnInvalidCompositionSoundsTheAlarmAndTheKeyGoesOn) {
   HWND client = open(listedEvent());
   HWND title = WinWindowFromID(client, IDC_EV_TITLE);

@@ -28,6 +28,12 @@ std::string driveForm(const std::string &linux) {
   return name;
 }
 
+// A Linux path under dir whose drive form is exactly `length` characters.
+std::string nameOfLength(const std::string &dir, size_t length) {
+  size_t prefix = driveForm(dir + "/").size();
+  return dir + "/" + std::string(length - prefix - 4, 'n') + ".dat";
+}
+
 std::string fileText(const fs::path &path) {
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -99,6 +105,7 @@ TEST_F(EventsFile, NewFilesAreStoredFullyQualifiedInUpperCaseWithoutAQuestion) {
       {"  spaced.dat ", driveForm(root + "/data/spaced.dat")},           // blanks around are no part of it
       {root + "/data/linux.dat", driveForm(root + "/data/linux.dat")},   // a Linux path
       {"c:" + driveForm(root + "/data/drive.dat").substr(2), driveForm(root + "/data/drive.dat")},
+      {nameOfLength(root + "/data", 259), driveForm(nameOfLength(root + "/data", 259))},  // the longest
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.typed);
@@ -132,6 +139,7 @@ TEST_F(EventsFile, NamesThatCannotHoldTheEventsAreReportedAndTheDialogStays) {
       {root + "/data/*.dat", MSG_SRC_BASE, 6},                 // wildcards
       {"Q:\\EVENTS.DAT", MSG_SRC_SYSTEM, ERROR_INVALID_DRIVE},  // no such drive
       {root + "/data/" + std::string(250, 'x') + ".dat", MSG_SRC_SYSTEM, ERROR_FILENAME_EXCED_RANGE},
+      {nameOfLength(root + "/data", 260), MSG_SRC_SYSTEM, ERROR_FILENAME_EXCED_RANGE},  // one too long
   };
   HWND dialog = openNamed("C:\\KEEP\\EVENTS.DAT");
   for (const Case &c : cases) {

@@ -116,3 +116,45 @@ TEST_F(ProgramReal, RunNowByKeysStartsTheProgramAndCancelLeavesTheEvent) {
 }
 
 }  // namespace
+
+// The session types, dropped, show whole items: the last one is not cut.
+struct DroppedRun {
+  LONG listHeight = 0, itemHeight = 0, items = 0;
+  std::string snapshot;
+};
+
+LONG lineHeightOf(HWND hwnd) {
+  HPS hps = WinGetPS(hwnd);
+  FONTMETRICS fm{};
+  GpiQueryFontMetrics(hps, sizeof fm, &fm);
+  WinReleasePS(hps);
+  return fm.lMaxBaselineExt;
+}
+
+void driveDropped(HWND dialog, PVOID user) {
+  auto *run = static_cast<DroppedRun *>(user);
+  HWND box = WinWindowFromID(dialog, IDC_PROGSESSION);
+  WinSendMsg(box, CBM_SHOWLIST, MPFROMLONG(TRUE), MPVOID);
+  PlatTestPumpMessages(0);  // painted, for the picture
+  HWND list = WinWindowFromID(box, CBID_LIST);
+  SWP listPos{};
+  WinQueryWindowPos(list, &listPos);
+  run->listHeight = listPos.cy;
+  run->itemHeight = lineHeightOf(list);
+  run->items = LONGFROMMR(WinSendMsg(box, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+  if (!run->snapshot.empty()) PlatTestSaveWindowPNG(dialog, run->snapshot.c_str());
+  WinDismissDlg(dialog, DID_CANCEL);
+}
+
+TEST_F(ProgramReal, TheDroppedSessionTypesShowWholeItemsOnly) {
+  makeStore();
+  DroppedRun run;
+  if (const char *dir = std::getenv("RECORD_SNAPSHOT_DIR")) run.snapshot = std::string(dir) + "/dialog_session_types.png";
+  PlatTestQueueDlgBoxRun(IDD_PROGRAMPROPS, driveDropped, &run);
+  WinDlgBox(HWND_DESKTOP, owner, programPropsDialogProc, 0, IDD_PROGRAMPROPS, event);
+  ASSERT_GT(run.itemHeight, 0);
+  ASSERT_GT(run.items, 1);
+  // The list's edge is a pel each side; the rest is whole items.
+  EXPECT_EQ((run.listHeight - 2) % run.itemHeight, 0) << "list " << run.listHeight << ", items of " << run.itemHeight;
+  EXPECT_GE(run.listHeight - 2, run.itemHeight);
+}

@@ -65,6 +65,7 @@ class IoFixture : public ::testing::Test {
 };
 
 struct ParseCase {
+  const char *name;
   const char *typed;  // relative to the fixture's data directory unless absolute
   ULONG rc;
   ULONG kind;
@@ -88,14 +89,15 @@ TEST_P(ParseFileName, QualifiesAndClassifies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ParseFileName,
-    ::testing::Values(ParseCase{"events.dat", 0, IOPF_EXISTS, "\\EVENTS.DAT"},
-                      ParseCase{"Events.Dat", 0, IOPF_EXISTS, "\\EVENTS.DAT"},
-                      ParseCase{"new.dat", 0, IOPF_NEW, "\\NEW.DAT"},
-                      ParseCase{"sub", 0, IOPF_DIRECTORY, "\\SUB\\"},
-                      ParseCase{"sub\\", 0, IOPF_DIRECTORY, "\\SUB\\"},
-                      ParseCase{"*.dat", 0, IOPF_WILDCARD, "\\*.DAT"},
-                      ParseCase{"sub\\x?.dat", 0, IOPF_WILDCARD, "\\SUB\\X?.DAT"},
-                      ParseCase{"missing\\new.dat", ERROR_PATH_NOT_FOUND, IOPF_ERROR, nullptr}));
+    ::testing::Values(ParseCase{"ExistingFile", "events.dat", 0, IOPF_EXISTS, "\\EVENTS.DAT"},
+                      ParseCase{"ExistingFileInOtherCase", "Events.Dat", 0, IOPF_EXISTS, "\\EVENTS.DAT"},
+                      ParseCase{"NewFile", "new.dat", 0, IOPF_NEW, "\\NEW.DAT"},
+                      ParseCase{"Directory", "sub", 0, IOPF_DIRECTORY, "\\SUB\\"},
+                      ParseCase{"DirectoryWithBackslash", "sub\\", 0, IOPF_DIRECTORY, "\\SUB\\"},
+                      ParseCase{"Wildcard", "*.dat", 0, IOPF_WILDCARD, "\\*.DAT"},
+                      ParseCase{"WildcardInDirectory", "sub\\x?.dat", 0, IOPF_WILDCARD, "\\SUB\\X?.DAT"},
+                      ParseCase{"MissingDirectory", "missing\\new.dat", ERROR_PATH_NOT_FOUND, IOPF_ERROR, nullptr}),
+    [](const ::testing::TestParamInfo<ParseCase> &info) { return std::string(info.param.name); });
 
 TEST_F(IoFixture, ParseAcceptsLinuxAndDrivePathsAlike) {
   std::string linux_name = (root / "data" / "events.dat").string();

@@ -147,6 +147,41 @@ TEST_F(WndHelpers, AStateRecordWithoutItsRestoreRectangleChangesNothing) {
   EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
 }
 
+// A stored record of the wrong size is some other or a damaged entry: it is
+// not applied, the window keeps its place and the answer is a first run's.
+TEST_F(WndHelpers, PlacementRecordsOfTheWrongSizeAreIgnored) {
+  struct Case {
+    const char *name;
+    ULONG swpSize;
+    ULONG restoreSize;
+    ULONG state;
+  } cases[] = {
+      {"8-byte SWP with the restore flag", 8, 8, SWP_RESTORE},
+      {"35-byte SWP with the restore flag", 35, 8, SWP_RESTORE},
+      {"37-byte SWP with the restore flag", 37, 8, SWP_RESTORE},
+      {"minimised, 6-byte RESTORE", 36, 6, SWP_MINIMIZE},
+      {"maximised, 9-byte RESTORE", 36, 9, SWP_MAXIMIZE},
+  };
+  for (const Case &c : cases) {
+    HWND client;
+    HWND frame = makeFrame(&client);  // 40, 50, 300 x 200
+    unsigned char record[40] = {};
+    for (int i = 0; i < 4; ++i) record[i] = static_cast<unsigned char>(c.state >> (8 * i));
+    record[4] = 10;  // a height of 10 and a width of 0 if it were applied
+    PrfWriteProfileData(HINI_USERPROFILE, kApp, "SWP", record, c.swpSize);
+    unsigned char restore[10] = {5, 0, 5, 0, 5, 0, 5, 0, 5, 0};
+    PrfWriteProfileData(HINI_USERPROFILE, kApp, "RESTORE", restore, c.restoreSize);
+    EXPECT_FALSE(WNDSETWINDOWPOSITION(client, kApp)) << c.name;
+    SWP swp;
+    WinQueryWindowPos(frame, &swp);
+    EXPECT_EQ(swp.x, 40) << c.name;
+    EXPECT_EQ(swp.cx, 300) << c.name;
+    EXPECT_EQ(swp.cy, 200) << c.name;
+    EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & (WS_MINIMIZED | WS_MAXIMIZED)) << c.name;
+    EXPECT_NE(WinQueryWindowUShort(frame, QWS_XRESTORE), 5) << c.name;
+  }
+}
+
 // ----- Layout in text units ------------------------------------------------
 
 TEST_F(WndHelpers, SizesAndPositionsFollowTheTextUnitTable) {

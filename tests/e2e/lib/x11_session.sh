@@ -20,13 +20,16 @@ fail() {
   exit 1
 }
 
-# Ends the script (as passed) when a tool is missing; scripts/deps.sh
-# installs them all.
+# Ends the script when a tool is missing (scripts/deps.sh installs them
+# all): under CI (CI=true) as a failure, since CI installed them and a run
+# that tested nothing must not pass; elsewhere as skipped (status 77, which
+# ctest reports as "Not Run").
 need_tools() {
   for tool in "$@"; do
     if ! command -v "$tool" >/dev/null; then
+      [ "${CI:-}" = true ] && fail "$tool is not installed (scripts/deps.sh installs it)"
       echo "$name: $tool is not installed (scripts/deps.sh installs it); nothing tested"
-      exit 0
+      exit 77
     fi
   done
 }
@@ -42,12 +45,13 @@ wait_for() {
   return 1
 }
 
-# Starts Xvfb on a display it picks itself, and points the layer at it with
-# profiles and a runtime directory of the script's own.
+# Starts Xvfb on a display it picks itself (a screen of x_screen, default
+# 1024x768), and points the layer at it with profiles and a runtime
+# directory of the script's own.
 start_x_session() {
   rm -rf "$out"
   mkdir -p "$out"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$out/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${x_screen:-1024x768}x24" -nolisten tcp 3>"$scratch/display" 2>"$out/xvfb.log" &
   pids+=($!)
   for _ in $(seq 1 300); do
     [ -s "$scratch/display" ] && break

@@ -286,6 +286,56 @@ TEST_F(X11, KeysFromTheServerArriveWithTheirCharacters) {
   }));
 }
 
+// The input method turns sequences into one character: the keys of a
+// sequence type nothing themselves, the character comes once, with its
+// press and release.
+TEST_F(X11, DeadKeysAndComposeSequencesTypeOneCharacter) {
+  SurfaceId id = open_shown({50, 50, 200, 100}, 7);
+  activate_and_wait(id);
+  map_spare_key(XK_dead_acute);
+  map_spare_key(XK_dead_diaeresis);
+  map_spare_key(XK_Multi_key);
+  struct Sequence {
+    const char *name;
+    std::vector<KeySym> keys;
+    KeySym modifier;
+    char32_t codepoint;
+    int ch;
+    uint16_t mods;
+  } sequences[] = {
+      {"dead acute, e", {XK_dead_acute, XK_e}, 0, U'é', 0x82, 0},
+      {"dead diaeresis, u", {XK_dead_diaeresis, XK_u}, 0, U'ü', 0x81, 0},
+      {"compose a e", {XK_Multi_key, XK_a, XK_e}, 0, U'æ', 0x91, 0},
+      {"dead acute, z: no such letter in the code page", {XK_dead_acute, XK_z}, 0, U'ź', -1, 0},
+      {"plain letter", {XK_q}, 0, U'q', 'q', 0},
+      {"Ctrl+C is the letter with Ctrl", {XK_c}, XK_Control_L, U'c', 'c', ModCtrl},
+  };
+  for (const Sequence &sequence : sequences) {
+    SCOPED_TRACE(sequence.name);
+    log_.clear();
+    for (KeySym key : sequence.keys) tap(key, sequence.modifier);
+    auto typed = [&](EventType type) {
+      std::vector<Event> found;
+      for (const Event &e : log_.events())
+        if (e.type == type && e.key != Key::Ctrl) found.push_back(e);
+      return found;
+    };
+    ASSERT_TRUE(eventually([&] { return !typed(EventType::KeyUp).empty(); }));
+    // A little longer, so that a stray press of the sequence would be seen.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<Event> downs = typed(EventType::KeyDown);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].surface, id);
+    EXPECT_EQ(downs[0].user, 7u);
+    EXPECT_EQ(int(downs[0].key), int(Key::None));
+    EXPECT_EQ(uint32_t(downs[0].codepoint), uint32_t(sequence.codepoint));
+    EXPECT_EQ(downs[0].ch, sequence.ch);
+    EXPECT_EQ(downs[0].mods, sequence.mods);
+    EXPECT_EQ(downs[0].char_refused(), sequence.ch < 0);
+    EXPECT_EQ(typed(EventType::KeyUp).size(), 1u);
+  }
+}
+
 TEST_F(X11, AHeldKeyRepeatsAsPressesOnly) {
   SurfaceId id = open_shown({50, 50, 200, 100});
   activate_and_wait(id);

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "dos_test_support.h"
+#include "plat/dostest.h"
 
 namespace {
 
@@ -173,6 +174,21 @@ TEST_F(FileReplace, AFailedWriteKeepsTheOldFileAndIsReportedAgainAtClose) {
   EXPECT_EQ(codes[6], static_cast<ULONG>(ERROR_DISK_FULL));
   EXPECT_EQ(codes[7], static_cast<ULONG>(ERROR_DISK_FULL));
   EXPECT_EQ(read_file(path("events.dat")), old_content);
+  EXPECT_EQ(list_dir(root_), std::vector<std::string>{"events.dat"});
+}
+
+// Everything was written, but the new version cannot be put in place: the
+// close reports it, the old file stays and no temporary file is left.
+TEST_F(FileReplace, AFailedFinalStepIsReportedByTheCloseAndKeepsTheOldFile) {
+  write_file(path("events.dat"), "the whole old file");
+  HFILE file;
+  ULONG action;
+  ASSERT_EQ(DosOpen("EVENTS.DAT", &file, &action, 0, FILE_NORMAL, kCreateOrReplace, kRewriteMode, nullptr),
+            NO_ERROR);
+  ASSERT_EQ(write_all(file, "the new file"), NO_ERROR);
+  PlatTestFailNextReplace(ERROR_DISK_FULL);
+  EXPECT_EQ(DosClose(file), static_cast<ULONG>(ERROR_DISK_FULL));
+  EXPECT_EQ(read_file(path("events.dat")), "the whole old file");
   EXPECT_EQ(list_dir(root_), std::vector<std::string>{"events.dat"});
 }
 

@@ -30,6 +30,7 @@ TEST_F(PathMap, DriveTableMapsNamesBothWays) {
   mkdir(path("d").c_str(), 0777);
   mkdir(path("d/Sub").c_str(), 0777);
   mkdir(path("e").c_str(), 0777);
+  mkdir(path("dx").c_str(), 0777);  // D: is {R}/d, a text prefix of this one
   std::string drives = "D=" + path("d") + ";e:=" + path("e") + "/; X=relative;7=/x;Q";
   setenv("PLAT_DRIVES", drives.c_str(), 1);
   plat::reload_drives();
@@ -43,6 +44,7 @@ TEST_F(PathMap, DriveTableMapsNamesBothWays) {
       // A Linux path is named on the drive that holds it most closely.
       {"{R}/d/Sub", NO_ERROR, "{R}/d/Sub", "D:\\Sub"},
       {"{R}/e", NO_ERROR, "{R}/e", "E:\\"},
+      {"{R}/dx/Notes", NO_ERROR, "{R}/dx/Notes", "{D}\\dx\\Notes"},
       {"{D}\\d\\SUB", NO_ERROR, "{R}/d/Sub", "{D}\\d\\Sub"},
       {"/", NO_ERROR, "/", "C:\\"},
       {"c:\\", NO_ERROR, "/", "C:\\"},
@@ -85,6 +87,24 @@ TEST_F(PathMap, LinuxPathsNameBackToTheirDrive) {
   setenv("PLAT_DRIVES", "C=/srv", 1);
   plat::reload_drives();
   EXPECT_EQ(plat::host_to_name("/etc", &name), ERROR_PATH_NOT_FOUND);
+
+  // A drive's root is a whole directory, not a text prefix: /srv/database
+  // is not on the drive of /srv/data.
+  setenv("PLAT_DRIVES", "D=/srv/data", 1);
+  plat::reload_drives();
+  struct Case {
+    const char *host, *name;
+  } cases[] = {
+      {"/srv/database/x", "C:\\srv\\database\\x"},
+      {"/srv/database", "C:\\srv\\database"},
+      {"/srv/data/x", "D:\\x"},
+      {"/srv/data", "D:\\"},
+      {"/srv/data2", "C:\\srv\\data2"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(plat::host_to_name(c.host, &name), NO_ERROR) << c.host;
+    EXPECT_EQ(name, c.name) << c.host;
+  }
 }
 
 TEST_F(PathMap, LookupIgnoresCaseButPrefersTheExactCase) {

@@ -169,17 +169,60 @@ TEST_F(FrameMenuTest, NestedSubmenusOpenToTheRight) {
 TEST_F(FrameMenuTest, AcceleratorsGiveCommandsUnlessTheirItemIsDisabled) {
   // Only the press is translated: the release comes to the client as it is.
   const msgtest::Expect release = {WM_CHAR, kPosted, kMp1 | kOptional, MAKEULONG(KC_KEYUP | KC_CHAR | KC_CTRL, MAKESHORT(1, 0))};
+  // The submenu holding the command is prepared first, as if it opened.
+  const msgtest::Expect init_event = {WM_INITMENU, kSent, kParams, IDM_EVENT, event, client};
   ASSERT_TRUE(Key(Key::None, ModCtrl, U'n'));
-  EXPECT_MESSAGES(log, {{WM_COMMAND, kSent, kParams, IDM_NEW, MAKEULONG(CMDSRC_ACCELERATOR, FALSE), client}, release});
+  EXPECT_MESSAGES(log, {init_event, {WM_COMMAND, kSent, kParams, IDM_NEW, MAKEULONG(CMDSRC_ACCELERATOR, FALSE), client}, release});
   ASSERT_TRUE(Key(Key::None, ModCtrl, U'c'));  // IDM_CHANGE is disabled
-  EXPECT_MESSAGES(log, {release});
+  EXPECT_MESSAGES(log, {init_event, release});
   WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_CHANGE, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
   ASSERT_TRUE(Key(Key::None, ModCtrl, U'c'));
-  EXPECT_MESSAGES(log, {{WM_COMMAND, kSent, kParams, IDM_CHANGE, MAKEULONG(CMDSRC_ACCELERATOR, FALSE), client}, release});
+  EXPECT_MESSAGES(log, {init_event, {WM_COMMAND, kSent, kParams, IDM_CHANGE, MAKEULONG(CMDSRC_ACCELERATOR, FALSE), client}, release});
   // A plain key is the client's.
   ASSERT_TRUE(Key(Key::None, 0, U'n'));
   EXPECT_MESSAGES(log, {{WM_CHAR, kPosted, kMp2, 0, MAKEULONG('n', 0), client},
                         {WM_CHAR, kPosted, kMp2 | kOptional, 0, MAKEULONG('n', 0), client}});
+}
+
+// What the owner decides at WM_INITMENU holds for the accelerator, however
+// the item stood before: disabled in the resource and enabled now, or the
+// other way round.
+TEST_F(FrameMenuTest, AcceleratorFollowsWhatTheMenuPreparationDecides) {
+  bool enable = true;
+  msgtest::Respond(WM_INITMENU, [&](HWND, ULONG, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (SHORT1FROMMP(mp1) == IDM_EVENT)
+      WinSendMsg(HWNDFROMMP(mp2), MM_SETITEMATTR, MPFROM2SHORT(IDM_CHANGE, TRUE),
+                 MPFROM2SHORT(MIA_DISABLED, enable ? 0 : MIA_DISABLED));
+    return nullptr;
+  });
+  auto commands = [&] {
+    int n = 0;
+    for (const msgtest::Message &m : log.Take()) n += m.msg == WM_COMMAND && SHORT1FROMMP(m.mp1) == IDM_CHANGE;
+    return n;
+  };
+  ASSERT_TRUE(Key(Key::None, ModCtrl, U'c'));
+  EXPECT_EQ(commands(), 1) << "disabled in the resource, enabled by the preparation";
+  enable = false;
+  ASSERT_TRUE(Key(Key::None, ModCtrl, U'c'));
+  EXPECT_EQ(commands(), 0) << "enabled when last seen, disabled by the preparation";
+  EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(IDM_CHANGE, TRUE), MPFROMSHORT(MIA_DISABLED))));
+}
+
+TEST_F(FrameMenuTest, AcceleratorOfANestedItemPreparesEverySubmenuOnTheWayOutermostFirst) {
+  ACCELTABLE table = {1, 437, {{AF_VIRTUALKEY, VK_F7, IDM_DEEPEST}}};
+  HACCEL haccel = WinCreateAccelTable(hab, &table);
+  ASSERT_NE(haccel, NULLHANDLE);
+  ASSERT_TRUE(WinSetAccelTable(hab, haccel, frame));
+  HWND options = Submenu(menu, IDM_OPTIONS), deep = Submenu(menu, IDM_DEEP), deeper = Submenu(menu, IDM_DEEPER);
+  ASSERT_TRUE(Key(Key::F7));
+  EXPECT_MESSAGES(log, {{WM_INITMENU, kSent, kParams, IDM_OPTIONS, options, client},
+                        {WM_INITMENU, kSent, kParams, IDM_DEEP, deep, client},
+                        {WM_INITMENU, kSent, kParams, IDM_DEEPER, deeper, client},
+                        {WM_COMMAND, kSent, kParams, IDM_DEEPEST, MAKEULONG(CMDSRC_ACCELERATOR, FALSE), client},
+                        {WM_CHAR, kPosted, kOptional}});
+  EXPECT_FALSE(WinIsWindowVisible(options)) << "the menus are prepared, not shown";
+  WinSetAccelTable(hab, NULLHANDLE, frame);
+  WinDestroyAccelTable(haccel);
 }
 
 TEST_F(FrameMenuTest, SystemKeysAndTheWindowManagersClose) {
@@ -193,7 +236,10 @@ TEST_F(FrameMenuTest, SystemKeysAndTheWindowManagersClose) {
   };
   ASSERT_TRUE(Key(Key::F4, ModAlt));
   drop_quit();
-  EXPECT_MESSAGES(log, {{WM_CLOSE, kSent, kNoParams, 0, 0, client}, {WM_CHAR, kPosted, kOptional}});
+  // The system menu is prepared before its Close is looked at.
+  EXPECT_MESSAGES(log, {{WM_INITMENU, kSent, kMp1, SC_SYSMENU, 0, client},
+                        {WM_CLOSE, kSent, kNoParams, 0, 0, client},
+                        {WM_CHAR, kPosted, kOptional}});
   // The close of the window manager reaches the client too.
   ASSERT_TRUE(headless->inject_close(SurfaceOf(frame)));
   Pump();

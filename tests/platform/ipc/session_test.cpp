@@ -304,3 +304,25 @@ TEST_F(Session, RecordLengthAndFieldsAreChecked) {
 }
 
 }  // namespace
+
+// The program sees code page 437; the started program, like the names on
+// disk, UTF-8.  The parameters and the title cross over too, also into a
+// terminal's title.
+TEST_F(Session, ParametersAndTitleReachTheProgramInUtf8) {
+  std::strcpy(title_, "Caf\x82 \x9c" "5");
+  STARTDATA sd = data(script_.c_str(), "caf\x82.txt \"na\xa8ve \x81" "ber\" plain");
+  ASSERT_EQ(DosStartSession(&sd, nullptr, nullptr), NO_ERROR);
+  std::vector<std::string> lines = recorded(out_);
+  EXPECT_EQ(args(lines), (std::vector<std::string>{"caf\u00e9.txt", "na\u00bfve \u00fcber", "plain"}));
+  EXPECT_EQ(value(lines, "title"), "Caf\u00e9 \u00a3" "5");
+
+  std::string term_out = root_ + "/term";
+  write_file(root_ + "/term.sh", recorder(term_out), 0755);
+  setenv("PLAT_TERMINAL", (root_ + "/term.sh").c_str(), 1);
+  STARTDATA text = data(script_.c_str(), "caf\x82", SSF_TYPE_WINDOWABLEVIO);
+  APIRET rc = DosStartSession(&text, nullptr, nullptr);
+  unsetenv("PLAT_TERMINAL");
+  ASSERT_EQ(rc, NO_ERROR);
+  EXPECT_EQ(args(recorded(term_out)),
+            (std::vector<std::string>{"-T", "Caf\u00e9 \u00a3" "5", "-e", script_, "caf\u00e9"}));
+}

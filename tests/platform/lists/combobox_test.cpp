@@ -50,7 +50,7 @@ class ComboBox : public ListsTest {
   }
 };
 
-TEST_F(ComboBox, ClosedItIsTheEntryLineDroppedTheWholeRectangle) {
+TEST_F(ComboBox, ClosedItIsTheEntryLineDroppedTheRectangleInWholeItems) {
   HWND below = Control(WC_LISTBOX, LS_NOADJUSTPOS, kX, kY, kCx, 60, 9);  // a neighbour under the list's room
   HWND combo = MakeCombo(CBS_DROPDOWN);
   SWP closed = Pos(combo);
@@ -70,8 +70,13 @@ TEST_F(ComboBox, ClosedItIsTheEntryLineDroppedTheWholeRectangle) {
   EXPECT_TRUE(LONGFROMMR(Send(combo, CBM_SHOWLIST, MPFROMLONG(TRUE))));
   EXPECT_TRUE(Dropped(combo));
   SWP open = Pos(combo);
-  EXPECT_EQ(open.y, kY);
-  EXPECT_EQ(open.cy, kCy);
+  // The list takes the whole items that fit below the line (its edge is a
+  // pel each side); the top stays where it was.
+  const LONG item = ItemHeight(ListOf(combo));
+  auto dropped_height = [&](LONG rectangle) { return line + (rectangle - line - 2) / item * item + 2; };
+  EXPECT_EQ(open.y + open.cy, kY + kCy);
+  EXPECT_EQ(open.cy, dropped_height(kCy));
+  EXPECT_LE(open.cy, kCy);
   EXPECT_EQ(WinQueryWindow(host, QW_TOP), combo) << "dropped over its siblings";
   EXPECT_TRUE(WinIsWindowVisible(ListOf(combo)));
   EXPECT_EQ(Notices(550), std::vector<USHORT>{CBN_SHOWLIST});
@@ -88,8 +93,35 @@ TEST_F(ComboBox, ClosedItIsTheEntryLineDroppedTheWholeRectangle) {
   EXPECT_EQ(moved.y + moved.cy, 110);
   EXPECT_EQ(moved.cx, 120);
   Send(combo, CBM_SHOWLIST, MPFROMLONG(TRUE));
-  EXPECT_EQ(Pos(combo).y, 10);
-  EXPECT_EQ(Pos(combo).cy, 100);
+  EXPECT_EQ(Pos(combo).y + Pos(combo).cy, 110);
+  EXPECT_EQ(Pos(combo).cy, dropped_height(100));
+}
+
+// Whatever the rectangle, a dropped list shows whole items only: no item is
+// cut at the bottom, and the box ends where the list does.
+TEST_F(ComboBox, ADroppedListNeverShowsAnItemCutInHalf) {
+  for (ULONG style : {ULONG(CBS_DROPDOWN), ULONG(CBS_DROPDOWNLIST)}) {
+    for (LONG height : {40L, 47L, 53L, 60L, 61L, 130L}) {
+      SCOPED_TRACE((style == CBS_DROPDOWN ? "drop-down, height " : "drop-down list, height ") + std::to_string(height));
+      HWND combo = MakeCombo(style, 12);
+      WinSetWindowPos(combo, NULLHANDLE, kX, kY, kCx, height, SWP_MOVE | SWP_SIZE);
+      ASSERT_TRUE(LONGFROMMR(Send(combo, CBM_SHOWLIST, MPFROMLONG(TRUE))));
+      HWND list = ListOf(combo);
+      const LONG item = ItemHeight(list);
+      const LONG line = ItemHeight(combo) + 6;
+      SWP box = Pos(combo), shown = Pos(list);
+      EXPECT_EQ((shown.cy - 2) % item, 0) << "list " << shown.cy << " for items of " << item;
+      EXPECT_GE(shown.cy - 2, item) << "one item at least";
+      EXPECT_EQ(shown.y, 0) << "the list ends at the bottom of the box";
+      EXPECT_EQ(box.cy, line + shown.cy);
+      EXPECT_EQ(box.y + box.cy, kY + height) << "the entry line stays at the top of the rectangle";
+      if (height - line - 2 >= item) {
+        EXPECT_LE(box.cy, height) << "never taller than the rectangle";
+      }
+      EXPECT_GT(box.cy + item, height) << "no room for another whole item was left";
+      WinDestroyWindow(combo);
+    }
+  }
 }
 
 TEST_F(ComboBox, KeysDropAndCloseTheList) {

@@ -59,21 +59,25 @@ TEST(MessageDataFiles, CodesTheProgramReportsHaveErrorTexts) {
 }
 
 TEST(MessageDataFiles, ApplicationAndLibraryMessages) {
+  // The program's own messages are shown with two insertion texts, the
+  // events file's name (%1) and its BAD copy's (%2); the others with none.
   struct File {
     const char *name;
     const char *component;
     std::vector<ULONG> numbers;
+    char lastInsert;  // the highest %n a text may ask for; '0': none
   } files[] = {
-      {"TARVO.MSG", "TRV", {1, 2, 3, 4, 5, 6, 8, 9, 10}},
-      {"B2BASE.MSG", "B2B", {6, 9, 12, 15, 18, 19, 20, 22, 27, 29, 37, 38}},
-      {"HLLAPI.MSG", "HLL", {1, 2}},
+      {"TARVO.MSG", "TRV", {1, 2, 3, 4, 5, 6, 8, 9, 10, 20}, '2'},
+      {"B2BASE.MSG", "B2B", {6, 9, 12, 15, 18, 19, 20, 22, 27, 29, 37, 38}, '0'},
+      {"HLLAPI.MSG", "HLL", {1, 2}, '0'},
   };
   for (const File &f : files) {
     for (ULONG n : f.numbers) {
       std::string text;
       ASSERT_EQ(get(f.name, n, &text), NO_ERROR) << f.name << " " << n;
       EXPECT_EQ(text.rfind(f.component, 0), 0u) << text;
-      EXPECT_EQ(text.find('%'), std::string::npos) << text;
+      for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
+        EXPECT_TRUE(at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= f.lastInsert) << text;
     }
   }
 }

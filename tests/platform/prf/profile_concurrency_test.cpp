@@ -1,8 +1,13 @@
 // Writers in other processes and threads don't lose each other's keys.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +73,44 @@ TEST(ProfileConcurrency, ThreadsWritingAndReading) {
   });
   for (std::thread &t : threads) t.join();
   expect_all_keys({"t1-", "t2-", "t3-"});
+}
+
+// The names in the profile's directory other than the profile and its lock.
+std::set<std::string> others_beside(const std::string &profile) {
+  std::filesystem::path path(profile);
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(path.parent_path())) {
+    std::string name = entry.path().filename().string();
+    if (name != path.filename().string() && name != path.filename().string() + ".lock") names.insert(name);
+  }
+  return names;
+}
+
+// A writer killed in the middle of replacing the file leaves its temporary
+// file; the next write, holding the lock no writer that is alive holds,
+// removes it, and leaves the user's own files alone.
+TEST(ProfileConcurrency, AWriterKilledMidWriteLeavesNoTemporaryFileForLong) {
+  const std::string profile = std::getenv("USER_INI");
+  ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "Big", "start", "x"));
+  const std::string mine = std::filesystem::path(profile).filename().string() + ".mine";
+  std::ofstream(std::filesystem::path(profile).parent_path() / ("." + mine)) << "kept";
+  const std::set<std::string> before = others_beside(profile);
+  bool left_behind = false;
+  for (int attempt = 0; attempt < 40 && !left_behind; ++attempt) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::string value(60000, 'v');
+      for (int i = 0;; ++i) PrfWriteProfileString(HINI_USERPROFILE, "Big", std::to_string(i % 60).c_str(), value.c_str());
+    }
+    usleep(20000 + 3000 * attempt);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    left_behind = others_beside(profile) != before;
+  }
+  ASSERT_TRUE(left_behind) << "no kill landed inside a write";
+  ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "Big", "after", "y"));
+  EXPECT_EQ(others_beside(profile), before);
 }
 
 }  // namespace

@@ -170,6 +170,12 @@ TEST(Profile, WritesThatAreRefused) {
   EXPECT_FALSE(PrfWriteProfileString(0x4242, "A", "k", "v"));
   EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "A", "k", big.data(), 65535));
   EXPECT_EQ(query(HINI_USERPROFILE, "A", "k", 70000).size(), 65535u);
+  // The longest text: 65534 characters and the terminating zero.
+  std::string longest(65534, 't');
+  EXPECT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "text", longest.c_str()));
+  EXPECT_EQ(query(HINI_USERPROFILE, "A", "text", 70000), longest + std::string(1, '\0'));
+  EXPECT_FALSE(PrfWriteProfileString(HINI_USERPROFILE, "A", "text", (longest + "t").c_str()));
+  EXPECT_EQ(query(HINI_USERPROFILE, "A", "text", 70000).size(), 65535u);
   std::string name(1023, 'n');
   EXPECT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, name.c_str(), name.c_str(), "v"));
   EXPECT_EQ(query(HINI_USERPROFILE, name.c_str(), name.c_str()), std::string("v", 2));

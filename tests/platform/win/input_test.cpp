@@ -90,6 +90,33 @@ TEST_F(Input, HidingOrDestroyingTheFocusHandsItOn) {
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), main);
 }
 
+// The owner cannot take the activation (a modal loop disabled it, or it is
+// hidden): the focus goes to another window that can, never to it.
+TEST_F(Input, AWindowClosingWhileItsOwnerCannotTakeTheFocusHandsItToOneThatCan) {
+  struct Case {
+    const char *name;
+    void (*spoil)(HWND owner);
+  } cases[] = {
+      {"owner disabled", [](HWND owner) { WinEnableWindow(owner, FALSE); }},
+      {"owner hidden", [](HWND owner) { WinShowWindow(owner, FALSE); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND main = Window(HWND_DESKTOP, 0, 0, 300, 300, WS_VISIBLE, "main");
+    HWND client = Window(main, 0, 0, 300, 280, WS_VISIBLE, "client");
+    HWND other = Window(HWND_DESKTOP, 400, 0, 100, 100, WS_VISIBLE, "other");
+    HWND dialog = Window(HWND_DESKTOP, 50, 50, 100, 100, WS_VISIBLE, "dialog", client);
+    HWND button = Window(dialog, 10, 10, 40, 20, WS_VISIBLE, "button");
+    ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, button));
+    c.spoil(main);
+    ASSERT_TRUE(WinDestroyWindow(dialog));
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), other);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), other);
+    WinDestroyWindow(other);
+    WinDestroyWindow(main);
+  }
+}
+
 TEST_F(Input, KeysBecomeCharMessagesForTheFocusWindow) {
   HWND top = Window(HWND_DESKTOP, 0, 0, 100, 100, WS_VISIBLE, "top");
   HWND field = Window(top, 0, 0, 50, 20, WS_VISIBLE, "field");
