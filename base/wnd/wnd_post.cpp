@@ -31,6 +31,8 @@ ULONG WNDPOSTMSGSAFE(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   // pause is 504 ms and all of them add up to about 16 seconds.
   for (ULONG attempt = 0; attempt < kPostAttempts; ++attempt) {
     if (WinPostMsg(hwnd, msg, mp1, mp2)) return 1;
+    // A window that is gone (its thread has ended) never makes room.
+    if (!WinQueryWindowProcess(hwnd, nullptr, nullptr)) return 0;
     DosSleep(kPauseStepMs * attempt);
   }
   return 0;

@@ -98,6 +98,19 @@ TEST_F(SafePosting, PostMsgToItsOwnFullQueueSendsWithoutWaiting) {
   EXPECT_EQ(g_posted.load(), 1);
 }
 
+// A window that is gone never makes room: the post fails at once instead
+// of after the retries (some 16 seconds).
+TEST_F(SafePosting, PostMsgToAWindowThatIsGoneFailsAtOnce) {
+  HWND gone = WinCreateWindow(HWND_OBJECT, "PostTest", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_BOTTOM, 2, nullptr, nullptr);
+  ASSERT_TRUE(WinDestroyWindow(gone));
+  ULONG result = 99;
+  std::thread poster([&] { result = WNDPOSTMSGSAFE(gone, WM_USER + 1, MPVOID, MPVOID); });
+  for (int waited = 0; waited < 2000 && result == 99; waited += 10) DosSleep(10);
+  EXPECT_EQ(result, 0u) << "still retrying after two seconds";
+  poster.join();
+  EXPECT_EQ(g_received.load(), 0);
+}
+
 TEST(WaitPointer, SetsWaitThenArrow) {
   WNDLOADWAITPOINTER(1);
   EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
