@@ -6,10 +6,15 @@
 //   DueCheckTenDue      ten every-minute events among them fire each minute:
 //                       copies, rescheduling and insertion in order
 //   PlainWalk           following the links of the list, nothing else
+//   ThreeProgramsDue    three Program events fire together, the list is
+//                       saved by a hand-over that copies every record as
+//                       the real one does: the time from the minute change
+//                       until the third launch request has left the bag
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -44,8 +49,11 @@ void benchNow(PDATETIME now) { *now = g_now; }
 
 // Stands in for the main window: answers the settings (no delayed
 // writing, so every change asks) and frees what it is handed.
+int g_launches = 0;
+
 MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == UM_QUERYCONFIG) return MRFROMLONG(SHORT1FROMMP(mp1) == CI_WEEKDAYS ? 0x3E : 0);
+  if (msg == UM_RUNPROGRAM) ++g_launches;
   if (coreMessageHandsOverEvent(msg)) {
     coreDropMessage(msg, mp1, mp2);
     return MRFROMLONG(0);
@@ -55,6 +63,14 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 ULONG noWriter(HWND, PEVENT) { return 1; }
 
+// What the main thread spends on a save: a copy of every record.
+ULONG copyingWriter(HWND hwnd, PEVENT head) {
+  std::vector<PEVENT> copies;
+  for (PEVENT p = head->next; p; p = p->next) copies.push_back(eventDuplicate(hwnd, p));
+  for (PEVENT copy : copies) eventFree(copy);
+  return 1;
+}
+
 struct Bench {
   HAB hab = NULLHANDLE;
   HWND owner = NULLHANDLE;
@@ -62,7 +78,7 @@ struct Bench {
 
   // A running bag with kEvents future events spread over three years, in
   // order, and `due` every-minute events at the current minute.
-  void open(int due) {
+  void open(int due, ULONG dueType = IDS_TYPE_MESSAGE) {
     hab = WinInitialize(0);
     WinCreateMsgQueue(hab, MQ_MAX_SIZE);
     WinRegisterClass(hab, "Bench - Owner", OwnerProc, 0, 0);
@@ -73,29 +89,30 @@ struct Bench {
     owner = WinCreateWindow(HWND_OBJECT, "Bench - Owner", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_BOTTOM, 0, nullptr, nullptr);
     bag = WinCreateWindow(HWND_OBJECT, EVENTS_BAG_CLASS, "", 0, 0, 0, 0, 0, owner, HWND_BOTTOM, 0, nullptr, nullptr);
     PlatTestPumpMessages(hab);
-    fill(due);
+    fill(due, dueType);
     WinSendMsg(bag, UM_TASKSTATUS, MPFROMSHORT(2), MPVOID);
     PlatTestPumpMessages(hab);
   }
 
-  void fill(int due) {
+  void fill(int due, ULONG dueType) {
     std::mt19937 random(1);
     std::vector<ULONG> minutes(kEvents);
     for (ULONG &m : minutes) m = random() % (1100 * 1440);
     std::sort(minutes.begin(), minutes.end(), std::greater<ULONG>());
     PEVENT tail = bag::data(bag)->head;
     ULONG key = 1;
-    auto append = [&](const DATETIME &when, ULONG frequency) {
+    auto append = [&](const DATETIME &when, ULONG frequency, ULONG type) {
       PEVENT e = eventCreate();
       e->key = key++;
-      e->type = IDS_TYPE_MESSAGE;
+      e->type = type;
+      if (type == IDS_TYPE_PROGRAM) std::snprintf(e->program, e->cbPath, "C:\\BIN\\JOB%u.EXE", static_cast<unsigned>(key));
       e->frequency = frequency;
       e->nextTime = when;
       tail->next = e;
       tail = e;
     };
-    for (ULONG m : minutes) append(moment(kFirstDay + m / 1440, m % 1440), IDS_FREQ_DAYS);
-    for (int i = 0; i < due; ++i) append(g_now, IDS_FREQ_MINUTES);
+    for (ULONG m : minutes) append(moment(kFirstDay + m / 1440, m % 1440), IDS_FREQ_DAYS, IDS_TYPE_MESSAGE);
+    for (int i = 0; i < due; ++i) append(g_now, IDS_FREQ_MINUTES, dueType);
   }
 
   PEVENT head() { return bag::data(bag)->head; }
@@ -149,6 +166,26 @@ void BM_DueCheckTenDue(benchmark::State &state) {
 }
 BENCHMARK(BM_DueCheckTenDue)->Unit(benchmark::kMicrosecond);
 
+void BM_ThreeProgramsDue(benchmark::State &state) {
+  Bench b;
+  b.open(3, IDS_TYPE_PROGRAM);
+  bagHandOver = copyingWriter;
+  for (auto _ : state) {
+    g_launches = 0;
+    auto start = std::chrono::steady_clock::now();
+    WinSendMsg(b.bag, UM_MINUTECHANGED, MPVOID, MPVOID);
+    QMSG q;
+    while (g_launches < 3 && WinPeekMsg(b.hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(b.hab, &q);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (g_launches < 3) state.SkipWithError("not every program asked for");
+    PlatTestPumpMessages(b.hab);
+    WinSendMsg(b.bag, UM_QUARTERMINUTE, MPFROMSHORT(3), MPVOID);
+    TMEADDMINSTODATETIME(1, &g_now);
+  }
+  b.close();
+}
+BENCHMARK(BM_ThreeProgramsDue)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Keeps the real time per iteration of each run, for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -159,6 +196,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    if (double t = find("BM_ThreeProgramsDue/manual_time"); t > 0)
+      std::printf("figure third of three programs asked for, 10000 events (ms) %.3f\n", t);
     double walk = find("BM_PlainWalk");
     if (walk <= 0) return;
     for (const char *name : {"BM_DueCheckNothingDue", "BM_DueCheckTenDue"})

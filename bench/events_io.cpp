@@ -2,8 +2,10 @@
 // - a save of 1,000 and 10,000 events handed over through the writer pipe
 //   until the rewrite is on disk, against one buffered write of the same
 //   bytes through the same replaced-file path (fsync and rename included
-//   in both);
-// - reading 10,000 entries (the reader's work without its pacing), against
+//   in both), and the hand-over alone, which is what the main thread waits
+//   for;
+// - reading 10,000 entries (the reader's work without its pacing, through
+//   its buffer), against
 //   reading the same bytes raw, and the whole load through the I/O thread
 //   with its posts to a main client.
 #include <benchmark/benchmark.h>
@@ -165,6 +167,23 @@ void BM_SaveThroughPipe(benchmark::State &state) {
 }
 BENCHMARK(BM_SaveThroughPipe)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The part of a save that runs on the main thread: the hand-over alone,
+// until it returns (the writer's work goes on behind it, untimed).
+void BM_HandOverOnTheMainThread(benchmark::State &state) {
+  PEVENT head = makeList(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    if (writerHandOver(g_main.client, head) != 1) {
+      state.SkipWithError("hand-over failed");
+      break;
+    }
+    state.PauseTiming();
+    if (waitForRewrite() != 0 || writerLastRewriteFailed()) state.SkipWithError("save failed");
+    state.ResumeTiming();
+  }
+  freeList(head);
+}
+BENCHMARK(BM_HandOverOnTheMainThread)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_SaveOneBufferedWrite(benchmark::State &state) {
   PEVENT head = makeList(static_cast<int>(state.range(0)));
   std::string name = driveName(scratch() + "/PLAIN.DAT");
@@ -206,18 +225,25 @@ HFILE openForReading(const std::string &name) {
   return file;
 }
 
+// As the reader thread reads: through its buffer, into records made like
+// one new record.
 void BM_ReadEntries(benchmark::State &state) {
   std::string name = readFileName();
   for (auto _ : state) {
     HFILE file = openForReading(name);
-    ULONG version = eventsFileReadVersion(file);
+    EVENTSSOURCE source;
+    eventsSourceOpen(&source, file);
+    ULONG version = eventsSourceReadVersion(&source);
+    PEVENT blank = eventCreate();
     int count = 0;
     for (;;) {
-      PEVENT e = eventCreate();
-      if (eventsFileReadEntry(file, e, version) != 0) break;
+      PEVENT e = nullptr;
+      if (eventsSourceReadNew(&source, blank, version, &e) != 0) break;
       eventFree(e);
       ++count;
     }
+    eventFree(blank);
+    eventsSourceClose(&source);
     DosClose(file);
     if (count != 10000) state.SkipWithError("not every entry read");
   }
@@ -265,6 +291,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
           "BM_SaveOneBufferedWrite/1000/real_time");
     ratio("save of 10000 through the pipe / one buffered write", "BM_SaveThroughPipe/10000/real_time",
           "BM_SaveOneBufferedWrite/10000/real_time");
+    figure("main thread blocked by the hand-over of 10000 (ms)", "BM_HandOverOnTheMainThread/10000/real_time");
     ratio("reading 10000 entries / reading the bytes raw", "BM_ReadEntries/real_time", "BM_ReadRaw/real_time");
     ratio("load of 10000 through the I/O thread / reading the bytes raw", "BM_LoadThroughIoThread/real_time",
           "BM_ReadRaw/real_time");
@@ -274,6 +301,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ratio(const char *what, const std::string &a, const std::string &b) {
     if (!times_.count(a) || !times_.count(b) || times_[b] <= 0) return;
     std::printf("ratio  %-62s %8.2f\n", what, times_[a] / times_[b]);
+  }
+  void figure(const char *what, const std::string &a) {
+    if (times_.count(a)) std::printf("figure %-62s %8.2f\n", what, times_[a]);
   }
   std::map<std::string, double> times_;
 };

@@ -1,6 +1,10 @@
 // Event records: creation with their initial values, copying, duplication
-// and freeing.  A record owns its five strings; the four fixed-size ones are
-// overwritten in place, the message is replaced whole.
+// and freeing.  A record owns its five strings; the four held in place are
+// overwritten there and grow when a longer text comes in, the message is
+// replaced whole.  A new record holds them at full size, so that whoever
+// fills one in place finds the room the record promises; copies hold them
+// at the length of their text, which is what a long list of events costs.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +13,34 @@
 #include "tarvo/messages.h"
 
 namespace {
+
+constexpr ULONG kStrings = 4;
+
+PSZ *stringOf(PEVENT event, ULONG which) {
+  switch (which) {
+    case EVS_TITLE: return &event->title;
+    case EVS_PROGRAM: return &event->program;
+    case EVS_PARAMETERS: return &event->parameters;
+    default: return &event->workingDir;
+  }
+}
+
+PCSZ textOf(const EVENT *event, ULONG which) {
+  PCSZ text = *stringOf(const_cast<PEVENT>(event), which);
+  return text ? text : "";
+}
+
+// A copy keeps its four strings in the record's own allocation, right
+// behind it; a string that grows moves out into one of its own.
+bool isInline(const EVENT *event, PCSZ text) {
+  auto at = reinterpret_cast<uintptr_t>(text);
+  auto from = reinterpret_cast<uintptr_t>(event + 1);
+  return at >= from && at < from + event->cbInline;
+}
+
+void freeString(const EVENT *event, PSZ text) {
+  if (!isInline(event, text)) std::free(text);
+}
 
 PSZ allocString(size_t cb) {
   PSZ text = static_cast<PSZ>(coreAlloc(cb));
@@ -23,13 +55,31 @@ PSZ duplicateString(PCSZ source) {
   return text;
 }
 
-// Copies as much of source as a buffer of cb bytes holds, always terminated.
+// The bytes a text takes in the string, its zero included, within the
+// string's limit.
+ULONG boundedSize(const EVENT *event, ULONG which, PCSZ text) {
+  ULONG limit = eventStringLimit(event, which);
+  return static_cast<ULONG>(strnlen(text, limit - 1)) + 1;
+}
+
+// Copies as much of source as cb bytes hold, always terminated.
 void copyBounded(PSZ dest, size_t cb, PCSZ source) {
   if (!dest || cb == 0) return;
   if (!source) source = "";
   size_t length = strnlen(source, cb - 1);
-  std::memcpy(dest, source, length);
+  std::memmove(dest, source, length);
   dest[length] = '\0';
+}
+
+// Puts the text in, growing the string when it must; a string that cannot
+// grow keeps as much as it holds.
+void copyString(PEVENT dest, ULONG which, PCSZ text) {
+  ULONG needed = boundedSize(dest, which, text);
+  PSZ buffer = eventStringRoom(dest, which, needed);
+  if (buffer)
+    copyBounded(buffer, needed, text);
+  else
+    copyBounded(*stringOf(dest, which), dest->cbHeld[which], text);
 }
 
 }  // namespace
@@ -53,6 +103,7 @@ PEVENT eventCreate(void) {
     eventFree(event);
     return nullptr;
   }
+  for (ULONG i = 0; i < kStrings; ++i) event->cbHeld[i] = eventStringLimit(event, i);
 
   event->count = 1;
   event->frequency = IDS_FREQ_NONE;
@@ -64,33 +115,108 @@ PEVENT eventCreate(void) {
   return event;
 }
 
+ULONG eventStringLimit(const EVENT *event, ULONG which) {
+  ULONG limit = which == EVS_TITLE        ? EVENT_CB_TITLE
+                : which == EVS_PARAMETERS ? EVENT_CB_PARAMETERS
+                                          : event->cbPath;
+  return limit ? limit : 1;
+}
+
+PSZ eventStringRoom(PEVENT event, ULONG which, ULONG cb) {
+  if (!event || which >= kStrings) return nullptr;
+  ULONG limit = eventStringLimit(event, which);
+  if (cb == 0) cb = 1;
+  if (cb > limit) cb = limit;
+  PSZ *string = stringOf(event, which);
+  if (*string && event->cbHeld[which] >= cb) return *string;
+  PSZ grown = static_cast<PSZ>(coreAlloc(cb));
+  if (!grown) return nullptr;
+  copyBounded(grown, cb, *string);
+  freeString(event, *string);
+  *string = grown;
+  event->cbHeld[which] = cb;
+  return grown;
+}
+
+ULONG eventSetString(PEVENT event, ULONG which, PCSZ text) {
+  if (!event || which >= kStrings) return ERROR_INVALID_PARAMETER;
+  if (!text) text = "";
+  ULONG needed = boundedSize(event, which, text);
+  PSZ buffer = eventStringRoom(event, which, needed);
+  if (!buffer) return ERROR_NOT_ENOUGH_MEMORY;
+  copyBounded(buffer, needed, text);
+  return NO_ERROR;
+}
+
 PEVENT eventCopyInto(PEVENT dest, PEVENT src) {
   if (!dest || !src || dest == src) return dest;
   std::memcpy(dest, src, EVENT_FIXED_SIZE);
-  copyBounded(dest->title, EVENT_CB_TITLE, src->title);
-  copyBounded(dest->program, dest->cbPath, src->program);
-  copyBounded(dest->parameters, EVENT_CB_PARAMETERS, src->parameters);
-  copyBounded(dest->workingDir, dest->cbPath, src->workingDir);
+  for (ULONG i = 0; i < kStrings; ++i) copyString(dest, i, textOf(src, i));
   std::free(dest->message);
   dest->message = duplicateString(eventMessage(src));
   return dest;
 }
 
-PEVENT eventDuplicate(HWND hwnd, PEVENT src) {
-  PEVENT copy = eventCreate();
-  if (!copy) {
-    corePostError(hwnd, ERRORMP1_NOMEMORY);
-    return nullptr;
+// One allocation for the record and its four strings: a list of thousands
+// of copies costs the allocator a fraction of the calls.
+PEVENT eventCreateLike(const EVENT *model, const ULONG cb[4]) {
+  if (!model) return nullptr;
+  EVENT limits{};
+  limits.cbPath = model->cbPath ? model->cbPath : 1;
+  ULONG sizes[kStrings];
+  size_t cbStrings = 0;
+  for (ULONG i = 0; i < kStrings; ++i) {
+    ULONG limit = eventStringLimit(&limits, i);
+    sizes[i] = cb[i] == 0 ? 1 : cb[i] > limit ? limit : cb[i];
+    cbStrings += sizes[i];
   }
-  return eventCopyInto(copy, src);
+  PEVENT event = static_cast<PEVENT>(coreAlloc(sizeof(EVENT) + cbStrings));
+  if (!event) return nullptr;
+  std::memcpy(event, model, EVENT_FIXED_SIZE);
+  std::memset(reinterpret_cast<char *>(event) + EVENT_FIXED_SIZE, 0, sizeof(EVENT) - EVENT_FIXED_SIZE);
+  event->cbPath = limits.cbPath;
+  event->cbInline = static_cast<ULONG>(cbStrings);
+  PSZ place = reinterpret_cast<PSZ>(event + 1);
+  for (ULONG i = 0; i < kStrings; ++i) {
+    place[0] = '\0';
+    *stringOf(event, i) = place;
+    event->cbHeld[i] = sizes[i];
+    place += sizes[i];
+  }
+  return event;
+}
+
+PEVENT eventClone(const EVENT *src) {
+  if (!src) return nullptr;
+  EVENT limits{};
+  limits.cbPath = src->cbPath ? src->cbPath : 1;
+  ULONG sizes[kStrings];
+  for (ULONG i = 0; i < kStrings; ++i) sizes[i] = boundedSize(&limits, i, textOf(src, i));
+  PEVENT copy = eventCreateLike(src, sizes);
+  if (!copy) return nullptr;
+  for (ULONG i = 0; i < kStrings; ++i) {
+    PSZ place = *stringOf(copy, i);
+    std::memcpy(place, textOf(src, i), sizes[i] - 1);  // the lengths are known
+    place[sizes[i] - 1] = '\0';
+  }
+  // As when copying into a record: a message that cannot be copied leaves
+  // none, which reads as "".
+  copy->message = duplicateString(eventMessage(src));
+  return copy;
+}
+
+PEVENT eventDuplicate(HWND hwnd, PEVENT src) {
+  PEVENT copy = src ? eventClone(src) : eventCreate();
+  if (!copy) corePostError(hwnd, ERRORMP1_NOMEMORY);
+  return copy;
 }
 
 void eventFree(PEVENT event) {
   if (!event) return;
-  std::free(event->title);
-  std::free(event->program);
-  std::free(event->parameters);
-  std::free(event->workingDir);
+  freeString(event, event->title);
+  freeString(event, event->program);
+  freeString(event, event->parameters);
+  freeString(event, event->workingDir);
   std::free(event->message);
   std::free(event);
 }

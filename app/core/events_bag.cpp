@@ -53,10 +53,6 @@ void saveSoon(HWND hwnd, BagData *d) {
   corePostToSelf(hwnd, UM_SAVEEVENTS);
 }
 
-void saveSoonUnlessDelayed(HWND hwnd, BagData *d) {
-  if (!delayedWriting(hwnd)) saveSoon(hwnd, d);
-}
-
 // Key 0 means "no key yet", so it is never handed out.
 ULONG nextKey(BagData *data) {
   if (data->highKey == 0) data->highKey = 1;
@@ -78,14 +74,31 @@ void seedHighKey(BagData *data) {
   if (highest != 0xFFFFFFFFu && data->highKey <= highest) data->highKey = highest + 1;
 }
 
+// Loading a file changes the list once per record; who listens is told
+// once, when loading has finished, and the queue stays free for the
+// records that are still coming.
+void tellChanged(HWND hwnd, BagData *d) {
+  if (d->status & BAG_LOADING)
+    d->changedWhileLoading = true;
+  else
+    corePostToSelf(hwnd, UM_EVENTSCHANGED);
+}
+
 // A record that replaces others tells the posted-events desktop: a posted
 // one is shown (or refreshed) there, any other quietly refreshes the
 // document of its key if there is one.  The desktop owns the duplicate.
-void tellDesktop(HWND hwnd, PEVENT record) {
+//
+// The desktop shows a document only for a key that a record of the list
+// carries (a posted record with a text stays in the list until its
+// document goes), so a record whose key no record carries has no document
+// to refresh: loading a file of thousands of events sends the desktop
+// nothing for the records that were not posted.
+void tellDesktop(HWND hwnd, BagData *d, PEVENT record) {
+  bool posted = (record->flags & EVF_POSTED) != 0;
+  if (!posted && !indexHasKey(d->index, record->key)) return;
   PEVENT copy = eventDuplicate(hwnd, record);
   if (!copy) return;
-  ULONG msg = (record->flags & EVF_POSTED) ? UM_POSTEVENT : UM_REFRESHPOSTED;
-  corePostToSelf(hwnd, msg, MPFROMP(copy));
+  corePostToSelf(hwnd, posted ? UM_POSTEVENT : UM_REFRESHPOSTED, MPFROMP(copy));
 }
 
 // The superseded records stay in the list, deleted, until the next purge;
@@ -113,7 +126,7 @@ MRESULT create(HWND hwnd) {
     corePostFatal(hwnd, ERRORMP1_NOMEMORY);
     return MRFROMLONG(FALSE);
   }
-  *d = BagData{nullptr, readHighKey(), 1, BAG_BUSY | BAG_LOADING, 0, false};
+  *d = BagData{nullptr, readHighKey(), 1, BAG_BUSY | BAG_LOADING, false, false, nullptr, false, 0, false};
   WinSetWindowPtr(hwnd, QWL_USER, d);
   corePostToSelf(hwnd, UM_INITIALIZE);
   return MRFROMLONG(FALSE);
@@ -126,6 +139,7 @@ void initialize(HWND hwnd, BagData *d) {
     corePostFatal(hwnd, ERRORMP1_NOMEMORY);
     return;
   }
+  d->index = indexCreate();
   corePostToSelf(hwnd, UM_ADDCLOCKCLIENT, MPFROMHWND(hwnd), MPFROMSHORT(CLK_MINUTE));
   corePostToSelf(hwnd, UM_ADDCLOCKCLIENT, MPFROMHWND(hwnd), MPFROMSHORT(CLK_QUARTER));
 }
@@ -134,6 +148,7 @@ void destroy(HWND hwnd, BagData *d) {
   if (!d) return;
   writeHighKey(d);
   freeList(d->head);
+  indexFree(d->index);
   std::free(d);
   WinSetWindowPtr(hwnd, QWL_USER, nullptr);
 }
@@ -150,6 +165,7 @@ void quarter(HWND hwnd, BagData *d, ULONG which) {
     if (d->status & BAG_DIRTY) saveSoon(hwnd, d);
   } else if (which == 3 && !(d->status & BAG_BUSY)) {
     eventPurge(d->head);
+    indexRebuild(d->index, d->head);
   }
 }
 
@@ -170,6 +186,10 @@ void fillEventList(BagData *d, HWND list) {
 void taskStatus(HWND hwnd, BagData *d, ULONG step) {
   if (step == kStepLoaded) {
     d->status &= ~static_cast<ULONG>(BAG_LOADING);
+    if (d->changedWhileLoading) {
+      d->changedWhileLoading = false;
+      corePostToSelf(hwnd, UM_EVENTSCHANGED);
+    }
     // Keys first, so that nothing the dialog adds can meet a loaded key.
     seedHighKey(d);
     offerPastDue(hwnd, d);
@@ -238,11 +258,13 @@ void addEvent(HWND hwnd, BagData *d, PEVENT record) {
   if (record->key == 0) {
     record->key = nextKey(d);
   } else {
-    tellDesktop(hwnd, record);
-    supersede(d->head, record);
+    tellDesktop(hwnd, d, record);
+    // A key no record carries supersedes nothing: loading a file of
+    // thousands of events looks at the list for none of them.
+    if (indexHasKey(d->index, record->key)) supersede(d->head, record);
   }
-  eventInsertInOrder(record, d->head);
-  corePostToSelf(hwnd, UM_EVENTSCHANGED);
+  indexInsert(d->index, d->head, record);
+  tellChanged(hwnd, d);
   saveSoonUnlessDelayed(hwnd, d);
 }
 
@@ -250,8 +272,18 @@ PEVENT deleteEvent(HWND hwnd, BagData *d, ULONG key, bool wantCopy) {
   markChanged(d);
   saveSoonUnlessDelayed(hwnd, d);
   PEVENT last = eventMarkDeleted(key, d->head);
-  corePostToSelf(hwnd, UM_EVENTSCHANGED);
+  tellChanged(hwnd, d);
   return wantCopy && last ? eventDuplicate(hwnd, last) : nullptr;
+}
+
+void saveSoonUnlessDelayed(HWND hwnd, BagData *d) {
+  // A save asked for while loading would do nothing.
+  if (d->status & BAG_LOADING) return;
+  if (d->holdSaves) {
+    d->saveHeld = true;
+    return;
+  }
+  if (!delayedWriting(hwnd)) saveSoon(hwnd, d);
 }
 
 ULONG save(HWND hwnd, BagData *d) {

@@ -47,7 +47,6 @@ void moveOn(HWND hwnd, PEVENT next, const DATETIME &fired) {
 }
 
 void fire(HWND hwnd, BagData *d, PEVENT event, const DATETIME &now) {
-  dispatch(hwnd, event);
   deleteEvent(hwnd, d, event->key, false);
   // The new version is made from the record that fired, the pending one.
   // The last record of the key in the list would, before a purge has
@@ -69,16 +68,32 @@ bool dueCheck(HWND hwnd, BagData *d) {
   DATETIME now;
   coreQueryDateTime(&now);
   bool changed = followOffsetChange(d, now);
+  // Records moved to keep their cadence were put back in order.
+  if (changed) indexRebuild(d->index, d->head);
+  // Every program that is due is asked for before anything else happens,
+  // so that none waits for the rescheduling or the save of another.
+  bool fired = false;
+  for (PEVENT p = d->head->next; p; p = p->next) {
+    if (!isDue(p, now)) continue;
+    fired = true;
+    dispatch(hwnd, p);
+  }
+  if (!fired) return changed;
   // The successor is taken before a record fires: its new version goes in
   // front of it (it is later), so no record is looked at twice and the walk
-  // ends with the list.  Nothing is unlinked during the walk.
+  // ends with the list; it fires what the first walk found due.  Nothing is
+  // unlinked during the walk.  One save follows the whole walk.
+  d->holdSaves = true;
   for (PEVENT p = d->head->next, next; p; p = next) {
     next = p->next;
-    if (!isDue(p, now)) continue;
-    changed = true;
-    fire(hwnd, d, p, now);
+    if (isDue(p, now)) fire(hwnd, d, p, now);
   }
-  return changed;
+  d->holdSaves = false;
+  if (d->saveHeld) {
+    d->saveHeld = false;
+    saveSoonUnlessDelayed(hwnd, d);
+  }
+  return true;
 }
 
 void offerPastDue(HWND hwnd, BagData *d) {

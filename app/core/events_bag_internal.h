@@ -2,12 +2,20 @@
 #pragma once
 
 #include "core/events_bag.h"
+#include "core/events_bag_index.h"
 
 struct BagData {
   PEVENT head;     // dummy head of the event list; null until UM_INITIALIZE
   ULONG highKey;   // the key the next new event gets
   ULONG busyCount; // nesting of busy sections
   ULONG status;    // BAG_...
+  // While the due check walks the list the saves its changes ask for are
+  // held, and one is asked for when the walk is over.
+  bool holdSaves;
+  bool saveHeld;
+  BagIndex *index; // null when it could not be made: the list is walked
+  // The list changed while loading; told once when loading has finished.
+  bool changedWhileLoading;
   SHORT offset;    // local time's offset from UTC (DATETIME.timezone) at the last due check
   bool offsetKnown;
 };
@@ -21,6 +29,8 @@ void addEvent(HWND hwnd, BagData *data, PEVENT record);
 // UM_DELETEEVENT: marks every record with the key deleted; with a copy
 // asked for and a record found, a duplicate of the last one (the caller's).
 PEVENT deleteEvent(HWND hwnd, BagData *data, ULONG key, bool wantCopy);
+// Asks for a save (posted) unless writing is delayed or saves are held.
+void saveSoonUnlessDelayed(HWND hwnd, BagData *data);
 // UM_SAVEEVENTS: 1 when the list went to the writer.
 ULONG save(HWND hwnd, BagData *data);
 void setBusy(BagData *data, bool enter);

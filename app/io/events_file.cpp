@@ -5,6 +5,7 @@
 #include "io/events_file.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,9 +46,18 @@ EntryStrings stringsOf(const EVENT *event) {
   return s;
 }
 
+// Eight bytes at a time: the byte pairs are added as 16-bit lanes, which
+// cannot overflow for one word, and the lanes are folded by a multiply.
 ULONG sumBytes(ULONG sum, const void *data, ULONG length) {
   const unsigned char *bytes = static_cast<const unsigned char *>(data);
-  for (ULONG i = 0; i < length; ++i) sum += bytes[i];
+  ULONG i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    uint64_t pairs = (word & 0x00FF00FF00FF00FFull) + ((word >> 8) & 0x00FF00FF00FF00FFull);
+    sum += static_cast<ULONG>((pairs * 0x0001000100010001ull) >> 48);
+  }
+  for (; i < length; ++i) sum += bytes[i];
   return sum;
 }
 
@@ -93,12 +103,12 @@ bool lengthsInRange(const StoredLengths &l, ULONG cbPath, bool lowerLimit) {
 // Reads a stored string of `length` bytes (its zero included) into a buffer
 // that holds at least that many, and terminates it there.  A length of 0
 // (only version 23 has them) is an empty string.
-ULONG readString(HFILE file, PSZ buffer, ULONG length) {
+ULONG readString(EVENTSSOURCE *file, PSZ buffer, ULONG length) {
   if (length == 0) {
     buffer[0] = '\0';
     return 0;
   }
-  ULONG rc = IOREADBUFFER(file, buffer, length);
+  ULONG rc = eventsSourceRead(file, buffer, length);
   buffer[rc == 0 ? length - 1 : 0] = '\0';
   return rc;
 }
@@ -110,11 +120,13 @@ ULONG insideEntry(ULONG rc) { return rc == EVENTS_EOF ? ERROR_INVALID_DATA : rc;
 
 // Steps common to all versions once the record and the lengths are in:
 // the four buffers, then the message in a buffer of its own.
-ULONG readStrings(HFILE file, PEVENT event, const StoredLengths &l) {
-  PSZ buffers[kWorkingDir + 1] = {event->title, event->program, event->parameters,
-                                  event->workingDir};
+ULONG readStrings(EVENTSSOURCE *file, PEVENT event, const StoredLengths &l) {
+  static const ULONG kHeld[kWorkingDir + 1] = {EVS_TITLE, EVS_PROGRAM, EVS_PARAMETERS, EVS_WORKINGDIR};
   for (int i = kTitle; i <= kWorkingDir; ++i) {
-    ULONG rc = readString(file, buffers[i], l.length[i]);
+    // A record held at the length of its texts grows to the stored one.
+    PSZ buffer = eventStringRoom(event, kHeld[i], l.length[i]);
+    if (!buffer) return ERROR_NOT_ENOUGH_MEMORY;
+    ULONG rc = readString(file, buffer, l.length[i]);
     if (rc != 0) return insideEntry(rc);
   }
 
@@ -125,17 +137,17 @@ ULONG readStrings(HFILE file, PEVENT event, const StoredLengths &l) {
   return insideEntry(readString(file, message, l.length[kMessage]));
 }
 
-ULONG readLengths32(HFILE file, StoredLengths *l) {
+ULONG readLengths32(EVENTSSOURCE *file, StoredLengths *l) {
   BYTE raw[EVENTS_LENGTHS_301];
-  ULONG rc = IOREADBUFFER(file, raw, sizeof raw);
+  ULONG rc = eventsSourceRead(file, raw, sizeof raw);
   if (rc != 0) return insideEntry(rc);
   for (int i = 0; i < kStrings; ++i) l->length[i] = getU32(raw + 4 * i);
   return 0;
 }
 
-ULONG readLengths16(HFILE file, StoredLengths *l) {
+ULONG readLengths16(EVENTSSOURCE *file, StoredLengths *l) {
   BYTE raw[EVENTS_LENGTHS_OLD];
-  ULONG rc = IOREADBUFFER(file, raw, sizeof raw);
+  ULONG rc = eventsSourceRead(file, raw, sizeof raw);
   if (rc != 0) return insideEntry(rc);
   for (int i = 0; i < kStrings; ++i) l->length[i] = getU16(raw + 2 * i);
   return 0;
@@ -156,16 +168,15 @@ ULONG checkAndFinish(PEVENT event) {
   return 0;
 }
 
-ULONG read301(HFILE file, PEVENT event) {
+// Each version's entry begins with its record and lengths (the head),
+// which go into the fixed part; the strings follow.
+ULONG readHead301(EVENTSSOURCE *file, PEVENT event, StoredLengths *l) {
   BYTE fixed[EVENT_FIXED_SIZE];
-  ULONG rc = IOREADBUFFER(file, fixed, sizeof fixed);
+  ULONG rc = eventsSourceRead(file, fixed, sizeof fixed);
   if (rc != 0) return rc;
   std::memcpy(event, fixed, EVENT_FIXED_SIZE);
-  StoredLengths l;
-  if ((rc = readLengths32(file, &l)) != 0) return rc;
-  if (!lengthsInRange(l, event->cbPath, true)) return ERROR_INVALID_DATA;
-  if ((rc = readStrings(file, event, l)) != 0) return rc;
-  return checkAndFinish(event);
+  if ((rc = readLengths32(file, l)) != 0) return rc;
+  return lengthsInRange(*l, event->cbPath, true) ? 0 : ERROR_INVALID_DATA;
 }
 
 void convert30(const BYTE *r, PEVENT event) {
@@ -196,16 +207,13 @@ void convert30(const BYTE *r, PEVENT event) {
   event->checksum = getU32(r + 114);
 }
 
-ULONG read30(HFILE file, PEVENT event) {
+ULONG readHead30(EVENTSSOURCE *file, PEVENT event, StoredLengths *l) {
   BYTE record[EVENTS_RECORD_30];
-  ULONG rc = IOREADBUFFER(file, record, sizeof record);
+  ULONG rc = eventsSourceRead(file, record, sizeof record);
   if (rc != 0) return rc;
   convert30(record, event);
-  StoredLengths l;
-  if ((rc = readLengths16(file, &l)) != 0) return rc;
-  if (!lengthsInRange(l, event->cbPath, true)) return ERROR_INVALID_DATA;
-  if ((rc = readStrings(file, event, l)) != 0) return rc;
-  return checkAndFinish(event);
+  if ((rc = readLengths16(file, l)) != 0) return rc;
+  return lengthsInRange(*l, event->cbPath, true) ? 0 : ERROR_INVALID_DATA;
 }
 
 ULONG frequencyOf23(ULONG code) {
@@ -239,15 +247,31 @@ void convert23(const BYTE *r, PEVENT event) {
   event->style.lcid = STYLE_UNSET;
 }
 
-ULONG read23(HFILE file, PEVENT event) {
+ULONG readHead23(EVENTSSOURCE *file, PEVENT event, StoredLengths *l) {
   BYTE record[EVENTS_RECORD_23];
-  ULONG rc = IOREADBUFFER(file, record, sizeof record);
+  ULONG rc = eventsSourceRead(file, record, sizeof record);
   if (rc != 0) return rc;
   convert23(record, event);
-  StoredLengths l;
-  if ((rc = readLengths16(file, &l)) != 0) return rc;
-  if (!lengthsInRange(l, event->cbPath, false)) return ERROR_INVALID_DATA;
-  if ((rc = readStrings(file, event, l)) != 0) return rc;
+  if ((rc = readLengths16(file, l)) != 0) return rc;
+  return lengthsInRange(*l, event->cbPath, false) ? 0 : ERROR_INVALID_DATA;
+}
+
+typedef ULONG (*HEADFN)(EVENTSSOURCE *file, PEVENT event, StoredLengths *l);
+
+HEADFN headOf(ULONG version) {
+  switch (version) {
+    case EVENTS_VERSION_301: return readHead301;
+    case EVENTS_VERSION_30: return readHead30;
+    case EVENTS_VERSION_23: return readHead23;
+    default: return nullptr;
+  }
+}
+
+// The strings, then the checks that need them: version 23 has no checksum.
+ULONG readTail(EVENTSSOURCE *file, PEVENT event, const StoredLengths &l, ULONG version) {
+  ULONG rc = readStrings(file, event, l);
+  if (rc != 0) return rc;
+  if (version != EVENTS_VERSION_23) return checkAndFinish(event);
   finish(event);
   return 0;
 }
@@ -330,20 +354,51 @@ ULONG eventsFileRecognise(const BYTE header[EVENTS_HEADER_SIZE]) {
 }
 
 ULONG eventsFileReadVersion(HFILE file) {
-  BYTE header[EVENTS_HEADER_SIZE];
-  if (IOREADBUFFER(file, header, sizeof header) != 0) return EVENTS_VERSION_NONE;
-  return eventsFileRecognise(header);
+  EVENTSSOURCE direct;
+  eventsSourceDirect(&direct, file);
+  return eventsSourceReadVersion(&direct);
 }
 
 ULONG eventsFileReadEntry(HFILE file, PEVENT event, ULONG version) {
+  EVENTSSOURCE direct;
+  eventsSourceDirect(&direct, file);
+  return eventsSourceReadEntry(&direct, event, version);
+}
+
+ULONG eventsSourceReadVersion(EVENTSSOURCE *file) {
+  BYTE header[EVENTS_HEADER_SIZE];
+  if (eventsSourceRead(file, header, sizeof header) != 0) return EVENTS_VERSION_NONE;
+  return eventsFileRecognise(header);
+}
+
+ULONG eventsSourceReadEntry(EVENTSSOURCE *file, PEVENT event, ULONG version) {
   if (!event) return ERROR_NOT_ENOUGH_MEMORY;
-  ULONG rc = ERROR_INVALID_DATA;
-  if (version == EVENTS_VERSION_301)
-    rc = read301(file, event);
-  else if (version == EVENTS_VERSION_30)
-    rc = read30(file, event);
-  else if (version == EVENTS_VERSION_23)
-    rc = read23(file, event);
+  HEADFN head = headOf(version);
+  StoredLengths l;
+  ULONG rc = head ? head(file, event, &l) : ERROR_INVALID_DATA;
+  if (rc == 0) rc = readTail(file, event, l, version);
   if (rc != 0) eventFree(event);
   return rc;
+}
+
+ULONG eventsSourceReadNew(EVENTSSOURCE *file, const EVENT *blank, ULONG version, PEVENT *made) {
+  *made = nullptr;
+  HEADFN head = headOf(version);
+  if (!head) return ERROR_INVALID_DATA;
+  // The head goes into a record on the stack; only its fixed part and path
+  // limit are used, so the blank's strings are never touched.
+  EVENT staged;
+  std::memcpy(&staged, blank, sizeof staged);
+  StoredLengths l;
+  ULONG rc = head(file, &staged, &l);
+  if (rc != 0) return rc;
+  const ULONG cb[4] = {l.length[kTitle], l.length[kProgram], l.length[kParameters], l.length[kWorkingDir]};
+  PEVENT event = eventCreateLike(&staged, cb);
+  if (!event) return ERROR_NOT_ENOUGH_MEMORY;
+  if ((rc = readTail(file, event, l, version)) != 0) {
+    eventFree(event);
+    return rc;
+  }
+  *made = event;
+  return 0;
 }

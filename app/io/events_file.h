@@ -9,6 +9,7 @@
 // lengths and no checksum.  All numbers are little-endian.
 #pragma once
 
+#include "io/events_source.h"
 #include "os2plat.h"
 #include "tarvo/event.h"
 
@@ -69,6 +70,15 @@ ULONG eventsFileReadVersion(HFILE file);
 // the system's read error: the record has been freed.
 ULONG eventsFileReadEntry(HFILE file, PEVENT event, ULONG version);
 
+// The same two reads through a source (io/events_source.h); a buffered
+// source reads the file in large pieces.
+ULONG eventsSourceReadVersion(EVENTSSOURCE *source);
+ULONG eventsSourceReadEntry(EVENTSSOURCE *source, PEVENT event, ULONG version);
+// Reads one entry into a new record made like blank (its fixed part as new
+// records have it, its path limit), which holds the strings at their
+// stored lengths in its own allocation.  Answers as eventsSourceReadEntry;
+// *made is the caller's on 0, null otherwise.
+ULONG eventsSourceReadNew(EVENTSSOURCE *source, const EVENT *blank, ULONG version, PEVENT *made);
 // The record part of an entry of the version (the fixed part for 301, the
 // shorter records of 30 and 23) converted into the event, the stored
 // checksum in event->checksum; the strings are left alone.  0, or

@@ -63,8 +63,15 @@ void releaseSemaphore(HEV sem, bool post) {
   DosCloseEventSem(sem);
 }
 
-// Sends one record; false when it could not be sent (reported).
-bool sendRecord(HWND report, HFILE pipe, PEVENT record, APIRET *rc) {
+// Messages that never reached the writer: their copies are still ours.
+void dropBatch(WriterBatch *batch) {
+  for (ULONG i = 0; i < batch->count; ++i)
+    if (batch->words[2 * i] == WP_RECORD) eventFree(static_cast<PEVENT>(PlatTicketRedeem(batch->words[2 * i + 1])));
+  batch->count = 0;
+}
+
+// Adds one record to the batch; false when it could not be sent (reported).
+bool sendRecord(HWND report, HFILE pipe, WriterBatch *batch, PEVENT record, APIRET *rc) {
   PEVENT copy = eventDuplicate(report, record);  // reports the lack of memory itself
   if (!copy) {
     *rc = ERROR_NOT_ENOUGH_MEMORY;
@@ -77,14 +84,22 @@ bool sendRecord(HWND report, HFILE pipe, PEVENT record, APIRET *rc) {
     *rc = ERROR_NOT_ENOUGH_MEMORY;
     return false;
   }
-  *rc = writerSend(pipe, WP_RECORD, ticket);
+  *rc = writerBatchAdd(pipe, batch, WP_RECORD, ticket);
   if (*rc != NO_ERROR) {
-    // Never reached the writer: the copy is still ours.
     eventFree(static_cast<PEVENT>(PlatTicketRedeem(ticket)));
+    dropBatch(batch);
     ioPostError(report, UM_ERROR, ERRORMP1(MSG_SRC_SYSTEM, *rc), report);
     return false;
   }
   return true;
+}
+
+// Sends the batch with its last message: 0 when the writer has it all.
+APIRET sendLast(HFILE pipe, WriterBatch *batch, ULONG code) {
+  APIRET rc = writerBatchAdd(pipe, batch, code, 0);
+  if (rc == NO_ERROR) rc = writerBatchFlush(pipe, batch);
+  if (rc != NO_ERROR) dropBatch(batch);
+  return rc;
 }
 
 }  // namespace
@@ -105,6 +120,25 @@ ULONG writerSend(HFILE pipe, ULONG code, ULONG value) {
   ULONG message[2] = {code, value};
   ULONG written = 0;
   return DosWrite(pipe, message, sizeof message, &written);
+}
+
+ULONG writerBatchFlush(HFILE pipe, WriterBatch *batch) {
+  if (batch->count == 0) return NO_ERROR;
+  ULONG written = 0;
+  APIRET rc = DosWrite(pipe, batch->words, batch->count * 8, &written);
+  if (rc == NO_ERROR) batch->count = 0;
+  return rc;
+}
+
+ULONG writerBatchAdd(HFILE pipe, WriterBatch *batch, ULONG code, ULONG value) {
+  if (batch->count == WRITER_BATCH_MESSAGES) {
+    APIRET rc = writerBatchFlush(pipe, batch);
+    if (rc != NO_ERROR) return rc;
+  }
+  batch->words[2 * batch->count] = code;
+  batch->words[2 * batch->count + 1] = value;
+  ++batch->count;
+  return NO_ERROR;
 }
 
 void writerNoteRewrite(bool failed) { g_lastRewriteFailed.store(failed ? 1 : 0); }
@@ -139,19 +173,27 @@ ULONG writerHandOver(HWND report, PEVENT head) {
     ULONG posts = 0;
     DosResetEventSem(sem, &posts);
   }
-  rc = writerSend(pipe, WP_OPEN, 0);
-  bool whole = rc == NO_ERROR;
-  if (!whole) ioPostError(report, UM_ERROR, ERRORMP1(MSG_SRC_SYSTEM, rc), report);
+  // The records cross in batches: a pipe write per record would cost the
+  // main thread a system call each and fill the pipe's buffer with
+  // thousands of tiny messages.
+  WriterBatch batch;
+  batch.count = 0;
+  rc = writerBatchAdd(pipe, &batch, WP_OPEN, 0);
+  bool whole = true;
   for (PEVENT record = head ? head->next : nullptr; whole && record; record = record->next)
-    whole = sendRecord(report, pipe, record, &rc);
+    whole = sendRecord(report, pipe, &batch, record, &rc);
 
   bool writerHasIt = false;
   if (whole) {
-    writerHasIt = writerSend(pipe, WP_CLOSE, 0) == NO_ERROR;
-    if (!writerHasIt) whole = false;
+    rc = sendLast(pipe, &batch, WP_CLOSE);
+    writerHasIt = rc == NO_ERROR;
+    if (!writerHasIt) {
+      whole = false;
+      ioPostError(report, UM_ERROR, ERRORMP1(MSG_SRC_SYSTEM, rc), report);
+    }
   } else if (rc == ERROR_NOT_ENOUGH_MEMORY) {
     // Not the whole list: the writer drops the rewrite and keeps the file.
-    writerHasIt = writerSend(pipe, WP_ABORT, 0) == NO_ERROR;
+    writerHasIt = sendLast(pipe, &batch, WP_ABORT) == NO_ERROR;
   }
   DosClose(pipe);
   // When the writer did not get the end of the rewrite it may never post

@@ -27,15 +27,12 @@ void post(HWND to, ULONG msg, MPARAM mp1, MPARAM mp2) { ioPostMsgSafe(to, msg, m
 
 void postFinished(HWND main) { post(main, UM_TASKSTATUS, MPFROMSHORT(kLoadingFinished), 0); }
 
-// Reads every entry; true when the whole file was read.
-bool readEntries(HWND main, HFILE file, ULONG version) {
+bool readEntriesLike(HWND main, EVENTSSOURCE *file, ULONG version, const EVENT *blank) {
   for (;;) {
-    PEVENT event = eventCreate();
-    if (!event) {
-      ioPostError(main, UM_FATALERROR, ERRORMP1_NOMEMORY, main);
-      return false;
-    }
-    ULONG rc = eventsFileReadEntry(file, event, version);
+    // A record that cannot be made answers 8, reported as the system's
+    // lack of memory like a record that cannot be created.
+    PEVENT event = nullptr;
+    ULONG rc = eventsSourceReadNew(file, blank, version, &event);
     if (rc == EVENTS_EOF) return true;
     if (rc != 0) {
       ioPostError(main, UM_FATALERROR, ERRORMP1(MSG_SRC_SYSTEM, rc), main);
@@ -52,6 +49,18 @@ bool readEntries(HWND main, HFILE file, ULONG version) {
   }
 }
 
+// Reads every entry into a record made like one new record, so that each
+// starts as a new record does, without asking the system for the path
+// length and the time again, and holds its strings at their stored length
+// in one allocation.  True when the whole file was read.
+bool readEntries(HWND main, EVENTSSOURCE *file, ULONG version) {
+  PEVENT blank = eventCreate();
+  bool whole = blank && readEntriesLike(main, file, version, blank);
+  if (!blank) ioPostError(main, UM_FATALERROR, ERRORMP1_NOMEMORY, main);
+  eventFree(blank);
+  return whole;
+}
+
 void readerThread(void *arg) {
   ReaderStart *start = static_cast<ReaderStart *>(arg);
   HWND main = start->report;
@@ -59,16 +68,20 @@ void readerThread(void *arg) {
   std::free(start);
 
   DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, PRTYD_MAXIMUM, 0);
-  ULONG version = eventsFileReadVersion(file);
+  // Without memory for the buffer the file is read as it is asked for.
+  EVENTSSOURCE source;
+  eventsSourceOpen(&source, file);
+  ULONG version = eventsSourceReadVersion(&source);
   if (version == EVENTS_VERSION_NONE) {
     // The list starts empty; the file is kept aside before the first save
     // replaces it, since it may be some other file given by mistake.
     writerKeepLoadedFile();
     ioPostError(main, UM_ERROR, ERRORMP1(MSG_SRC_APP, kUnrecognisedFile), main);
   } else {
-    if (!readEntries(main, file, version)) writerKeepLoadedFile();
+    if (!readEntries(main, &source, version)) writerKeepLoadedFile();
     DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, 0, 0);
   }
+  eventsSourceClose(&source);
   postFinished(main);
   DosClose(file);
   ioNoteThread(-1);

@@ -45,6 +45,11 @@ struct WriterState {
   HPIPE pipe = NULLHANDLE;
   bool open = false;  // a rewrite is in progress
   bool failing = false;  // a failed rewrite was reported and none has gone through since
+  // The copies already encoded, linked through their next fields.  They
+  // are freed when the rewrite ends rather than one by one while the
+  // hand-over is still making copies on the main thread: both would take
+  // the same allocator's lock in turns, for every record.
+  PEVENT encoded = nullptr;
   Gathered gathered;
 };
 
@@ -70,6 +75,13 @@ void noteRewriteWent(WriterState &w) {
   ioPostError(w.report, UM_ERROR, ERRORMP1(MSG_SRC_APP, kMsgSavedAgain), w.report);
 }
 
+void freeEncoded(WriterState &w) {
+  while (PEVENT event = w.encoded) {
+    w.encoded = event->next;
+    eventFree(event);
+  }
+}
+
 void releaseGathered(Gathered &g, bool keep) {
   if (!keep || g.capacity > kKeptCapacity) {
     std::free(g.data);
@@ -86,6 +98,7 @@ void endRewrite(WriterState &w, bool failed) {
   releaseGathered(w.gathered, !failed);
   writerNoteRewrite(failed);
   if (w.write) DosPostEventSem(w.write);
+  freeEncoded(w);
 }
 
 // Room for one more entry of the largest size; false when memory runs out.
@@ -158,7 +171,12 @@ void onRecord(WriterState &w, ULONG ticket) {
       endRewrite(w, true);
     }
   }
-  eventFree(event);
+  if (w.open) {
+    event->next = w.encoded;
+    w.encoded = event;
+  } else {
+    eventFree(event);
+  }
 }
 
 // Writes the gathered rewrite as the new events file.  The first error is
@@ -191,54 +209,82 @@ void onNewName(WriterState &w, ULONG ticket) {
   w.name = name;
 }
 
-// Reads one 8-byte message.  false when the client has gone.
-bool readMessage(WriterState &w, ULONG *code, ULONG *value) {
+// Reads the next pipe message: one 8-byte message or a batch of them, *count
+// of them in batch.  false when the client has gone.
+bool readBatch(WriterState &w, BYTE *batch, ULONG *count) {
   for (;;) {
-    BYTE message[8];
     ULONG got = 0;
-    APIRET rc = DosRead(w.pipe, message, sizeof message, &got);
+    APIRET rc = DosRead(w.pipe, batch, WRITER_PIPE_INBUFFER, &got);
     if (rc == ERROR_MORE_DATA) {
-      // Longer than any message of ours: the rest is read and dropped.
-      do rc = DosRead(w.pipe, message, sizeof message, &got);
+      // Longer than any write of ours: the rest is read and dropped.
+      do rc = DosRead(w.pipe, batch, WRITER_PIPE_INBUFFER, &got);
       while (rc == ERROR_MORE_DATA);
       if (rc != NO_ERROR) return false;
       continue;
     }
     if (rc != NO_ERROR || got == 0) return false;
-    if (got != sizeof message) continue;
-    std::memcpy(code, message, 4);
-    std::memcpy(value, message + 4, 4);
+    if (got % 8 != 0) continue;  // not made of messages of ours
+    *count = got / 8;
     return true;
+  }
+}
+
+// Acts on one message; true when it asks the writer to stop.
+bool serveMessage(WriterState &w, const BYTE *message) {
+  ULONG code = 0, value = 0;
+  std::memcpy(&code, message, 4);
+  std::memcpy(&value, message + 4, 4);
+  switch (code) {
+    case WP_OPEN:
+      onOpen(w);
+      break;
+    case WP_RECORD:
+      onRecord(w, value);
+      break;
+    case WP_CLOSE:
+      onClose(w);
+      break;
+    case WP_NEWNAME:
+      onNewName(w, value);
+      break;
+    case WP_ABORT:
+      if (w.open) endRewrite(w, true);
+      break;
+    case WP_STOP:
+      return true;
+    default:
+      break;
+  }
+  return false;
+}
+
+// Messages of a batch behind a stop are the stopping client's own: a
+// ticket among them is redeemed and freed, nothing else is done.
+void dropRest(const BYTE *batch, ULONG from, ULONG count) {
+  for (ULONG i = from; i < count; ++i) {
+    ULONG code = 0, value = 0;
+    std::memcpy(&code, batch + 8 * i, 4);
+    std::memcpy(&value, batch + 8 * i + 4, 4);
+    if (code == WP_RECORD) eventFree(static_cast<PEVENT>(PlatTicketRedeem(value)));
+    if (code == WP_NEWNAME) std::free(PlatTicketRedeem(value));
   }
 }
 
 // Serves one client until it closes its end (false) or asks to stop (true).
 bool serveClient(WriterState &w) {
-  ULONG code = 0, value = 0;
-  while (readMessage(w, &code, &value)) {
-    switch (code) {
-      case WP_OPEN:
-        onOpen(w);
-        break;
-      case WP_RECORD:
-        onRecord(w, value);
-        break;
-      case WP_CLOSE:
-        onClose(w);
-        break;
-      case WP_NEWNAME:
-        onNewName(w, value);
-        break;
-      case WP_ABORT:
-        if (w.open) endRewrite(w, true);
-        break;
-      case WP_STOP:
-        return true;
-      default:
-        break;
+  // On the heap: the thread's stack is small.
+  BYTE *batch = static_cast<BYTE *>(std::malloc(WRITER_PIPE_INBUFFER));
+  if (!batch) return false;
+  ULONG count = 0;
+  bool stop = false;
+  while (!stop && readBatch(w, batch, &count)) {
+    for (ULONG i = 0; i < count && !stop; ++i) {
+      stop = serveMessage(w, batch + 8 * i);
+      if (stop) dropRest(batch, i + 1, count);
     }
   }
-  return false;
+  std::free(batch);
+  return stop;
 }
 
 void finish(WriterState &w) {

@@ -32,6 +32,10 @@
 #define WRITER_PIPE_PIPEMODE 0x0501   // message pipe, message reads, one instance
 #define WRITER_PIPE_OUTBUFFER 8
 #define WRITER_PIPE_INBUFFER 4096
+// One pipe write carries up to this many messages one behind the other;
+// the writer takes a pipe message whose length is a multiple of 8, up to
+// WRITER_PIPE_INBUFFER bytes, as that many messages and drops any other.
+#define WRITER_BATCH_MESSAGES (WRITER_PIPE_INBUFFER / 8)
 #define WRITER_BACKUP_PERIOD 3600000  // ms between backups to the BAK name
 
 // Starts the writer thread, reporting to ioHandler; the thread owns name

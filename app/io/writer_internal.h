@@ -1,6 +1,7 @@
 // What the two halves of the writer service share inside the process.
 #pragma once
 
+#include "io/writer.h"
 #include "os2plat.h"
 
 // Opens the client end of the writer pipe, waiting and retrying a bounded
@@ -8,6 +9,18 @@
 ULONG writerOpenPipe(PHFILE pipe);
 // One 8-byte message.
 ULONG writerSend(HFILE pipe, ULONG code, ULONG value);
+
+// Messages gathered for one pipe write (the hand-over's records, so that a
+// list crosses the pipe in a few writes rather than one per record).
+struct WriterBatch {
+  ULONG words[2 * WRITER_BATCH_MESSAGES];
+  ULONG count;  // messages gathered
+};
+// Adds a message; when the batch is full it is sent first.  0 or the error
+// of that write (the batch is then empty and its messages lost).
+ULONG writerBatchAdd(HFILE pipe, WriterBatch *batch, ULONG code, ULONG value);
+// Sends what is gathered in one write.  0 or its error; empty afterwards.
+ULONG writerBatchFlush(HFILE pipe, WriterBatch *batch);
 
 // The outcome of the newest rewrite that has ended (writer thread).
 void writerNoteRewrite(bool failed);

@@ -11,6 +11,7 @@
 #include "core/object_window.h"
 #include "posted/min_track.h"
 #include "posted/posted_internal.h"
+#include "posted/reminders.h"
 #include "res/tarvodlg.h"
 #include "tarvo/messages.h"
 
@@ -45,6 +46,7 @@ void initialize(HWND hwnd, HWND mainClient) {
 
   HWND frame = frameOf(hwnd);
   WinSetWindowText(WinWindowFromID(frame, FID_TITLEBAR), POSTED_TITLE);
+  reminderStart(hwnd);
   // The framework's client rectangle, as a frame, just behind the main
   // window (when that is a frame beside this one).
   auto *mdi = static_cast<PMDIDESKTOP>(WinQueryWindowPtr(hwnd, QWL_USER));
@@ -63,6 +65,7 @@ void initialize(HWND hwnd, HWND mainClient) {
 }
 
 void destroy(HWND hwnd) {
+  if (desktopData(hwnd)) reminderStop();
   std::free(desktopData(hwnd));
   WinSetWindowPtr(hwnd, QWL_POSTEDDESKTOP, nullptr);
 }
@@ -89,19 +92,28 @@ void updateIcon(HWND hwnd, PPOSTEDDESKTOP d) {
 // else only brought to the top of the documents.
 void raise(HWND hwnd, HWND document) {
   HWND documentFrame = frameOf(document);
+  HWND desktopFrame = frameOf(hwnd);
   ULONG restore = LONGFROMMR(WinSendMsg(hwnd, UM_QUERYCONFIG, MPFROMSHORT(CI_RESTORE), MPVOID));
   if (LOUSHORT(restore) == 0) {
     WinSetWindowPos(documentFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    if (WinQueryActiveWindow(HWND_DESKTOP) != desktopFrame) WinFlashWindow(desktopFrame, TRUE);
     return;
   }
-  WinSetWindowPos(frameOf(hwnd), HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ZORDER);
+  WinSetWindowPos(desktopFrame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ZORDER);
   RECTL rect = {};
   WinQueryWindowRect(hwnd, &rect);
+  WinSetWindowPos(documentFrame, HWND_TOP, 0, 0, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom,
+                  SWP_ZORDER | SWP_MOVE | SWP_SIZE);
+  // Someone typing in another window of the program (an event window, a
+  // dialog) keeps the keyboard: the desktop asks for attention instead.
+  HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+  if (active && active != desktopFrame) {
+    WinFlashWindow(desktopFrame, TRUE);
+    return;
+  }
   // Activating a frame inside another window is giving it the focus; done
   // apart from the move, as SWP_ACTIVATE on a child frame stalls the
   // layer's window tree.
-  WinSetWindowPos(documentFrame, HWND_TOP, 0, 0, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom,
-                  SWP_ZORDER | SWP_MOVE | SWP_SIZE);
   WinSetFocus(HWND_DESKTOP, documentFrame);
 }
 
@@ -130,12 +142,16 @@ void postEvent(HWND hwnd, PPOSTEDDESKTOP d, PEVENT record) {
   // Documents re-shown while the events file loads come without a sound.
   if (d->postedStatus & PD_NOTREADY) return;
   corePostToSelf(hwnd, UM_ALARM);
+  reminderPosted(documentEvent(document));
   raise(hwnd, document);
 }
 
 void refreshPosted(HWND hwnd, PEVENT record) {
   if (!record) return;
-  if (HWND document = findDocument(hwnd, record->key)) WinSendMsg(document, UM_REPLACEEVENT, MPFROMP(record), MPVOID);
+  if (HWND document = findDocument(hwnd, record->key)) {
+    WinSendMsg(document, UM_REPLACEEVENT, MPFROMP(record), MPVOID);
+    reminderRefreshed(documentEvent(document));
+  }
   eventFree(record);
 }
 
@@ -190,6 +206,9 @@ MRESULT handle(HWND hwnd, PPOSTEDDESKTOP d, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case UM_QUERYOWNER:
       return MRFROMLONG(d->hwndMain);
+    case UM_REMINDERACTION:
+      reminderAction(hwnd, LONGFROMMP(mp1), LONGFROMMP(mp2));
+      return MRFROMLONG(0);
     case UM_QUERYCONFIG:
       return d->hwndMain ? WinSendMsg(d->hwndMain, msg, mp1, mp2) : MRFROMLONG(0);
     default:

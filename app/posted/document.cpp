@@ -12,6 +12,7 @@
 #include "b2base/wnd.h"
 #include "core/object_window.h"
 #include "posted/posted_internal.h"
+#include "posted/reminders.h"
 #include "res/tarvodlg.h"
 #include "tarvo/messages.h"
 
@@ -137,6 +138,7 @@ void close(HWND hwnd) {
   PEVENT event = documentEvent(hwnd);
   if (event) WinSendMsg(hwnd, UM_CLEARPOSTED, MPFROMLONG(event->key), MPVOID);
   WinSendMsg(hwnd, UM_ADJUSTPOSTEDCOUNT, MPFROMSHORT(0xFFFF), MPVOID);
+  if (event) reminderClosed(event->key);
   WinSetWindowPtr(hwnd, QWL_POSTEDEVENT, nullptr);
   eventFree(event);
   WinDestroyWindow(frameOf(hwnd));

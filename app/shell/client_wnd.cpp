@@ -140,7 +140,10 @@ MRESULT handle(HWND hwnd, ClientData *d, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(0);
     case UM_EVENTSCHANGED:
-      invalidateStatus(hwnd, d);
+      // While start-up runs the line reads "Initializing..." whatever the
+      // list holds; it is drawn again once, when start-up ends, rather than
+      // for every loaded record.
+      if (!(d->status & ST_INITIALIZING)) invalidateStatus(hwnd, d);
       if (d->editDialog) WinSendMsg(d->editDialog, UM_EVENTSCHANGED, MPVOID, MPVOID);
       return MRFROMLONG(0);
     case UM_QUERYSTATUS:

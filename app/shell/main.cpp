@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "b2base.h"
+#include "cli/cli.h"
 #include "core/exit_status.h"
 #include "os2plat.h"
 #include "shell/client.h"
@@ -59,11 +60,14 @@ HWND createFrame(HAB hab, HWND *client) {
   return frame;
 }
 
-void run(HAB hab, PSZ path) {
+void run(HAB hab, PSZ path, HCHANNEL channel) {
   findHelpFile(path);
   HWND help = createHelp(hab, path);
   HWND client;
   HWND frame = createFrame(hab, &client);
+  // Other copies and the command line reach this one through it.
+  HWND remote = frame ? remoteCreate(client, channel) : NULLHANDLE;
+  if (!frame && channel) PlatChannelClose(channel);
   if (frame) {
     if (help) WinAssociateHelpInstance(help, frame);
     WinSendMsg(client, UM_SETHELPINSTANCE, MPFROMHWND(help), MPVOID);
@@ -77,13 +81,29 @@ void run(HAB hab, PSZ path) {
     WinSendMsg(client, UM_SHUTDOWN, MPVOID, MPVOID);
     if (help) WinAssociateHelpInstance(NULLHANDLE, frame);
   }
+  if (remote) WinDestroyWindow(remote);
   if (help) WinDestroyHelpInstance(help);
   if (frame) WinDestroyWindow(frame);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  // The command line first: nothing has started yet.
+  cli::Options options;
+  std::string error;
+  if (cli::parse(argc, argv, &options, &error) != cli::kExitOk) {
+    cli::print(stderr, "record: " + error + "\n\n" + cli::usage());
+    return cli::kExitUsage;
+  }
+  if (options.command != cli::Command::kRun) return cli::runCommand(options);
+  // One copy per user and display: a second start shows the first.  A lock
+  // held by a copy that does not answer (yet) is asked once more; after that
+  // the start goes on as it always did.
+  if (cli::forwardToRunningCopy()) return 0;
+  HCHANNEL channel = cli::takeChannel();
+  if (!channel && cli::forwardToRunningCopy()) return 0;
+
   HAB hab = WinInitialize(0);
   if (!hab) return 1;
   HMQ hmq = WinCreateMsgQueue(hab, TARVO_QUEUE_SIZE);
@@ -95,7 +115,7 @@ int main() {
   if (!path) {
     WNDERROR(HWND_DESKTOP, const_cast<PSZ>(kTitle), nullptr, 0, 8, MSG_SRC_SYSTEM);
   } else {
-    run(hab, path);
+    run(hab, path, channel);
     std::free(path);
   }
   WinDestroyMsgQueue(hmq);

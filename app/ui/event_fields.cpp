@@ -121,7 +121,13 @@ LONG parseCount(PCSZ text) {
 bool captureTitle(HWND client, PEVENT event) {
   if (!changed(client, IDC_EV_TITLE)) return true;
   event->flags |= EVF_EDITED;
-  WinQueryDlgItemText(client, IDC_EV_TITLE, EVENT_CB_TITLE, event->title);
+  // Read beside the record: its title is held at the length it had.
+  char title[EVENT_CB_TITLE] = "";
+  WinQueryDlgItemText(client, IDC_EV_TITLE, sizeof title, title);
+  if (eventSetString(event, EVS_TITLE, title) != NO_ERROR) {
+    WinPostMsg(client, UM_ERROR, MPFROMLONG(ERRORMP1_NOMEMORY), MPFROMHWND(client));
+    return false;
+  }
   return true;
 }
 

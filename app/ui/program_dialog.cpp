@@ -79,15 +79,16 @@ bool programFieldsDiffer(const EVENT *a, const EVENT *b) {
          std::strcmp(a->workingDir, b->workingDir) != 0 || a->session != b->session;
 }
 
-void takeProgramFields(PEVENT event, const EVENT *checked) {
-  ULONG cbPath = progdlg::pathBuffer(event);
-  std::strncpy(event->program, checked->program, cbPath - 1);
-  event->program[cbPath - 1] = '\0';
-  std::strncpy(event->parameters, checked->parameters, EVENT_CB_PARAMETERS - 1);
-  event->parameters[EVENT_CB_PARAMETERS - 1] = '\0';
-  std::strncpy(event->workingDir, checked->workingDir, cbPath - 1);
-  event->workingDir[cbPath - 1] = '\0';
+// The checked copy's texts already keep the event's limits.  Room is made
+// for all three first, so that a lack of memory takes none of them: false.
+bool takeProgramFields(PEVENT event, const EVENT *checked) {
+  static const ULONG kFields[] = {EVS_PROGRAM, EVS_PARAMETERS, EVS_WORKINGDIR};
+  const PCSZ texts[] = {checked->program, checked->parameters, checked->workingDir};
+  for (int i = 0; i < 3; ++i)
+    if (!eventStringRoom(event, kFields[i], static_cast<ULONG>(std::strlen(texts[i])) + 1)) return false;
+  for (int i = 0; i < 3; ++i) eventSetString(event, kFields[i], texts[i]);
   event->session = checked->session;
+  return true;
 }
 
 // The values are checked in a copy and reach the event only when all of
@@ -100,8 +101,10 @@ void ok(HWND dialog) {
   PEVENT checked = eventDuplicate(dialog, event);
   if (!checked) return;
   if (progdlg::readFields(dialog, checked)) {
-    if (programFieldsDiffer(event, checked)) takeProgramFields(event, checked);
-    WinDismissDlg(dialog, 0);
+    if (!programFieldsDiffer(event, checked) || takeProgramFields(event, checked))
+      WinDismissDlg(dialog, 0);
+    else
+      WinPostMsg(dialog, UM_ERROR, MPFROMLONG(ERRORMP1_NOMEMORY), MPFROMHWND(dialog));
   }
   eventFree(checked);
 }

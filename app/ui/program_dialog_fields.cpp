@@ -176,6 +176,13 @@ ULONG pathBuffer(const EVENT *record) {
 
 bool readFields(HWND dialog, PEVENT record) {
   ULONG cbPath = pathBuffer(record);
+  // The fields are read into the record's own buffers, which a copy holds
+  // only at the length of its texts: they are given their full room first.
+  if (!eventStringRoom(record, EVS_PROGRAM, cbPath) || !eventStringRoom(record, EVS_WORKINGDIR, cbPath) ||
+      !eventStringRoom(record, EVS_PARAMETERS, EVENT_CB_PARAMETERS)) {
+    postError(dialog, ERRORMP1_NOMEMORY);
+    return false;
+  }
   if (!readProgram(dialog, record, cbPath)) return false;
   WinQueryDlgItemText(dialog, IDC_PROGPARAMS, EVENT_CB_PARAMETERS, record->parameters);
   return readWorkingDir(dialog, record, cbPath) && readSession(dialog, record);

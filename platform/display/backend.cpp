@@ -3,8 +3,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 namespace plat::display {
+namespace {
+
+uint32_t premultiply(uint32_t p) {
+  uint32_t a = p >> 24;
+  auto c = [a](uint32_t v) { return (v * a + 127) / 255; };
+  return a << 24 | c((p >> 16) & 0xFF) << 16 | c((p >> 8) & 0xFF) << 8 | c(p & 0xFF);
+}
+
+uint32_t unpremultiply(uint32_t p) {
+  uint32_t a = p >> 24;
+  if (a == 0) return 0;
+  auto c = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+  return a << 24 | c((p >> 16) & 0xFF) << 16 | c((p >> 8) & 0xFF) << 8 | c(p & 0xFF);
+}
+
+}  // namespace
+
 
 Rect clamp_geometry(const Rect &geometry) {
   Rect r = geometry;
@@ -52,5 +71,40 @@ uint32_t monotonic_ms() {
   using namespace std::chrono;
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+std::vector<uint32_t> scale_argb(const uint32_t *argb, int width, int height, int to_width, int to_height) {
+  std::vector<uint32_t> out;
+  cairo_surface_t *from = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_t *to = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, to_width, to_height);
+  if (cairo_surface_status(from) == CAIRO_STATUS_SUCCESS && cairo_surface_status(to) == CAIRO_STATUS_SUCCESS) {
+    // cairo works premultiplied.
+    unsigned char *data = cairo_image_surface_get_data(from);
+    int stride = cairo_image_surface_get_stride(from);
+    for (int row = 0; row < height; ++row) {
+      auto *line = reinterpret_cast<uint32_t *>(data + static_cast<size_t>(row) * stride);
+      for (int column = 0; column < width; ++column) line[column] = premultiply(argb[row * width + column]);
+    }
+    cairo_surface_mark_dirty(from);
+    cairo_t *cr = cairo_create(to);
+    cairo_scale(cr, static_cast<double>(to_width) / width, static_cast<double>(to_height) / height);
+    cairo_set_source_surface(cr, from, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(to);
+    data = cairo_image_surface_get_data(to);
+    stride = cairo_image_surface_get_stride(to);
+    out.reserve(static_cast<size_t>(to_width) * to_height);
+    for (int row = 0; row < to_height; ++row) {
+      const auto *line = reinterpret_cast<const uint32_t *>(data + static_cast<size_t>(row) * stride);
+      for (int column = 0; column < to_width; ++column) out.push_back(unpremultiply(line[column]));
+    }
+  }
+  cairo_surface_destroy(from);
+  cairo_surface_destroy(to);
+  return out;
+}
+
 
 }  // namespace plat::display

@@ -3,6 +3,9 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "display/display.h"
 
 namespace plat::display {
@@ -24,6 +27,10 @@ Rect clip_rect(const Rect &rect, int width, int height);
 inline int flip_y(int y, int rect_height, int surface_height) {
   return surface_height - (y + rect_height);
 }
+
+// Non-premultiplied 0xAARRGGBB pixels (rows from the top) scaled smoothly
+// to another size; empty on failure.
+std::vector<uint32_t> scale_argb(const uint32_t *argb, int width, int height, int to_width, int to_height);
 
 // Milliseconds of a monotonic clock, for time stamps of made-up events.
 uint32_t monotonic_ms();

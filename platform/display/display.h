@@ -103,6 +103,9 @@ enum class EventType : uint8_t {
   Configure,   // rect (screen coordinates): someone else (a window manager)
                // moved or sized the window; the layer should follow with
                // set_geometry() so the image matches
+  Minimize,    // the window manager minimised the window (its own button,
+               // a task bar); the layer follows
+  Restore,     // the window manager brought a minimised window back
   Wake,        // wake() was called; surface 0
   SessionEnd,  // SIGTERM/SIGINT/SIGHUP or the X session ended; surface 0
 };
@@ -134,6 +137,10 @@ struct Event {
 };
 
 using EventSink = std::function<void(const Event &)>;
+
+// What a drag by the layer's own frame asks of a window manager: a move,
+// or sizing by one edge or corner.
+enum class Drag : uint8_t { Move, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
 
 // Pointer shapes for set_cursor().
 enum class Cursor : uint8_t { Arrow, Text, Wait, Move, SizeNS, SizeWE, SizeNWSE, SizeNESW };
@@ -210,6 +217,29 @@ class Display {
 
   // Screen coordinates of the mouse pointer.
   virtual bool pointer_position(int &x, int &y) = 0;
+
+  // ---- Living with a window manager ----
+  // Whether a window manager runs on the screen now.  It then owns moving
+  // and sizing by the pointer, minimising and activation; without one the
+  // layer does them itself.  The headless display never has one.
+  virtual bool window_manager() const { return false; }
+  // Hands a drag that button 1 started on the layer's own frame (at the
+  // screen point given) to the window manager; false when there is none or
+  // it cannot do that, so the layer tracks the pointer itself.  The moves
+  // and sizes come back as Configure events.
+  virtual bool begin_drag(SurfaceId, Drag, int /*screen_x*/, int /*screen_y*/) { return false; }
+  // Minimises the surface by the window manager (true), or brings it back
+  // (false); false when no window manager runs.
+  virtual bool set_minimized(SurfaceId, bool) { return false; }
+  // Tells the window manager that the surface fills the screen (or no
+  // longer does); the layer sizes it itself either way.
+  virtual bool set_maximized(SurfaceId, bool) { return false; }
+  // The smallest size the window manager may give the surface.
+  virtual bool set_min_size(SurfaceId, int /*width*/, int /*height*/) { return false; }
+  // Asks for the user's attention without taking the keyboard (urgency);
+  // cleared by false (the layer does so when it activates the surface: a
+  // window manager's passing focus is no answer).
+  virtual bool set_urgent(SurfaceId, bool) { return false; }
 
   // Takes the clipboard with this CP437 text; false if it is larger than
   // kMaxClipboardBytes or the clipboard cannot be taken.

@@ -14,7 +14,11 @@ namespace {
 
 void say_once(const std::string &why) {
   static std::once_flag once;
-  std::call_once(once, [&] { std::fprintf(stderr, "os2plat: %s; using the headless display\n", why.c_str()); });
+  std::call_once(once, [&] { std::fprintf(stderr,
+                 "os2plat: %s, so nothing can be shown: run it in your desktop session, set DISPLAY to a "
+                 "running X server, or start it with scripts/run.sh, which makes a virtual one "
+                 "(PLAT_DISPLAY=headless runs it unseen without this note)\n",
+                 why.c_str()); });
 }
 
 std::unique_ptr<Display> &slot() {

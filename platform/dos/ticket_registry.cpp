@@ -2,6 +2,9 @@
 // redeemed once.
 #include <sys/random.h>
 
+#include <sched.h>
+
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -9,8 +12,29 @@
 
 namespace {
 
+// Held for a few hundred nanoseconds at most, while a saving thread issues
+// thousands of tickets and the writer redeems them: a waiter that spins
+// briefly is on its way again long before a sleeping one would be woken.
+class SpinLock {
+ public:
+  void lock() {
+    for (int spins = 0; locked_.exchange(true, std::memory_order_acquire); ++spins) {
+      while (locked_.load(std::memory_order_relaxed)) {
+        if (++spins > 1000) {
+          sched_yield();
+          spins = 0;
+        }
+      }
+    }
+  }
+  void unlock() { locked_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> locked_{false};
+};
+
 struct Tickets {
-  std::mutex mutex;
+  SpinLock mutex;
   std::unordered_map<ULONG, void *> issued;
   ULONG next = 0;
 };
@@ -35,7 +59,7 @@ extern "C" {
 ULONG PlatTicketIssue(void *object) {
   if (!object) return 0;
   Tickets &t = tickets();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  std::lock_guard<SpinLock> lock(t.mutex);
   if (t.issued.size() >= PLAT_TICKETS_MAX) return 0;
   ULONG ticket;
   do {
@@ -51,7 +75,7 @@ ULONG PlatTicketIssue(void *object) {
 
 void *PlatTicketRedeem(ULONG ticket) {
   Tickets &t = tickets();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  std::lock_guard<SpinLock> lock(t.mutex);
   auto it = t.issued.find(ticket);
   if (it == t.issued.end()) return nullptr;
   void *object = it->second;

@@ -15,5 +15,6 @@
 #include "plat/winctl.h"
 #include "plat/windlg.h"
 #include "plat/winclip.h"
+#include "plat/desk.h"
 
 #endif

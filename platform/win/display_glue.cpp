@@ -37,6 +37,7 @@ struct State {
   bool connected = false;
   bool watching = false;
   std::deque<std::pair<uint32_t, uint32_t>> own_focus;  // surface, when asked
+  std::deque<std::pair<uint32_t, uint32_t>> raised;     // surface, when raised without activation
   disp::Cursor cursor = disp::Cursor::Arrow;
 };
 
@@ -172,6 +173,7 @@ void Disconnect() {
     if (!state.connected) return;
     state.connected = false;
     state.own_focus.clear();
+    state.raised.clear();
   }
   // Once this returns no event is being delivered nor will be.
   D().set_sink({});
@@ -248,6 +250,34 @@ bool OwnActivationPending() {
   return !state.own_focus.empty();
 }
 
+void RaisedWithoutActivation(uint32_t surface) {
+  if (!surface) return;
+  State &state = TheState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.raised.emplace_back(surface, disp::monotonic_ms());
+  if (state.raised.size() > 64) state.raised.pop_front();
+}
+
+bool ConsumeRaiseFocusIn(uint32_t surface) {
+  State &state = TheState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  uint32_t now = disp::monotonic_ms();
+  while (!state.raised.empty() && now - state.raised.front().second > kOwnFocusMs) state.raised.pop_front();
+  auto found = std::find_if(state.raised.begin(), state.raised.end(),
+                            [surface](const auto &entry) { return entry.first == surface; });
+  if (found == state.raised.end()) return false;
+  state.raised.erase(found);
+  return true;
+}
+
+bool RaiseFocusPending() {
+  State &state = TheState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  uint32_t now = disp::monotonic_ms();
+  while (!state.raised.empty() && now - state.raised.front().second > kOwnFocusMs) state.raised.pop_front();
+  return !state.raised.empty();
+}
+
 void SetTitle(uint32_t surface, std::string_view cp437) {
   if (surface) D().set_title(surface, cp437);
 }
@@ -258,6 +288,38 @@ void SetIcon(uint32_t surface, int width, int height, const uint32_t *argb) {
 
 void SetTransientFor(uint32_t surface, uint32_t owner) {
   if (surface) D().set_transient_for(surface, owner);
+}
+
+bool WindowManager() { return D().window_manager(); }
+
+bool BeginDrag(uint32_t surface, ULONG fs, LONG screen_x, LONG screen_y) {
+  if (!surface) return false;
+  const bool left = fs & TF_LEFT, right = fs & TF_RIGHT, top = fs & TF_TOP, bottom = fs & TF_BOTTOM;
+  disp::Drag drag;
+  if ((fs & TF_MOVE) == TF_MOVE) {
+    drag = disp::Drag::Move;
+  } else if (top) {
+    drag = left ? disp::Drag::TopLeft : right ? disp::Drag::TopRight : disp::Drag::Top;
+  } else if (bottom) {
+    drag = left ? disp::Drag::BottomLeft : right ? disp::Drag::BottomRight : disp::Drag::Bottom;
+  } else if (left || right) {
+    drag = left ? disp::Drag::Left : disp::Drag::Right;
+  } else {
+    return false;
+  }
+  return D().begin_drag(surface, drag, static_cast<int>(screen_x), static_cast<int>(screen_y));
+}
+
+bool SetMinimized(uint32_t surface, bool minimized) { return surface && D().set_minimized(surface, minimized); }
+
+bool SetMaximized(uint32_t surface, bool maximized) { return surface && D().set_maximized(surface, maximized); }
+
+void SetMinSize(uint32_t surface, LONG cx, LONG cy) {
+  if (surface) D().set_min_size(surface, static_cast<int>(cx), static_cast<int>(cy));
+}
+
+void SetUrgent(uint32_t surface, bool urgent) {
+  if (surface) D().set_urgent(surface, urgent);
 }
 
 cairo_surface_t *Image(uint32_t surface) { return surface ? D().image(surface) : nullptr; }
@@ -377,6 +439,13 @@ ULONG PlatTestQueryWindowSurface(HWND hwnd) {
   std::lock_guard<std::mutex> lock(TreeMutex());
   std::shared_ptr<Window> top = TopLevelLocked(*window);
   return top ? top->surface : 0;
+}
+
+BOOL PlatTestQueryWindowUrgent(HWND hwnd) {
+  plat::display::HeadlessDisplay *headless = plat::display::as_headless(plat::display::the());
+  plat::display::HeadlessDisplay::SurfaceState state;
+  ULONG surface = PlatTestQueryWindowSurface(hwnd);
+  return surface && headless && headless->surface_state(surface, state) && state.urgent ? TRUE : FALSE;
 }
 
 }  // extern "C"

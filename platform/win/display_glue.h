@@ -45,6 +45,18 @@ void SetTitle(uint32_t surface, std::string_view cp437);
 void SetIcon(uint32_t surface, int width, int height, const uint32_t *argb);
 void SetTransientFor(uint32_t surface, uint32_t owner);
 
+// A window manager runs: it moves, sizes, minimises and activates.
+bool WindowManager();
+// Hands a drag by button 1 on a frame's own edges (TF_ flags; TF_MOVE
+// moves) at the screen point to the window manager; false: track it here.
+bool BeginDrag(uint32_t surface, ULONG track_flags, LONG screen_x, LONG screen_y);
+// Minimising and maximising by the window manager; false without one.
+bool SetMinimized(uint32_t surface, bool minimized);
+bool SetMaximized(uint32_t surface, bool maximized);
+void SetMinSize(uint32_t surface, LONG cx, LONG cy);
+// Asks for the user's attention without the keyboard (urgency).
+void SetUrgent(uint32_t surface, bool urgent);
+
 // The image to paint into (owned by the display), and showing a part of it
 // (surface coordinates, y up).
 cairo_surface_t *Image(uint32_t surface);
@@ -61,5 +73,13 @@ bool PointerPosition(POINTL *point);
 bool ConsumeOwnFocusIn(uint32_t surface);
 // We are moving the keyboard ourselves, so a FocusOut is no news.
 bool OwnActivationPending();
+// The surface was raised without being activated: a FocusIn for it that
+// follows soon is a window manager's answer to the raise, not the user's
+// choice (ConsumeRaiseFocusIn: true, and forgotten).
+void RaisedWithoutActivation(uint32_t surface);
+bool ConsumeRaiseFocusIn(uint32_t surface);
+// Such a raise happened lately: the FocusOut that comes before the window
+// manager's FocusIn is no news either.
+bool RaiseFocusPending();
 
 }  // namespace plat::win::glue

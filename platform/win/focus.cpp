@@ -144,6 +144,8 @@ bool SetFocusTo(HWND target, bool tell_display) {
     if (new_top) {
       BringToTop(new_top);
       if (tell_display) glue::Activate(SurfaceOf(new_top));
+      // Whoever asked for attention has it now.
+      glue::SetUrgent(SurfaceOf(new_top), false);
       Send(new_top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old_top));
     }
   }
@@ -218,6 +220,13 @@ void DisplayFocusIn(HWND top) {
     if (Living(g_active) == top) return;
   }
   ActivateWindowOf(top, false);
+}
+
+bool KeepActivation(HWND top) {
+  HWND active = ActiveWindow();
+  if (!active || active == top) return false;
+  glue::Activate(SurfaceOf(active));
+  return true;
 }
 
 void DisplayFocusOut(HWND top) {

@@ -25,6 +25,10 @@ void ForgetFocusOf(HWND hwnd);
 // The display says a top-level window got or lost the keyboard.
 void DisplayFocusIn(HWND top);
 void DisplayFocusOut(HWND top);
+// The display gave the keyboard to `top` though we did not activate it:
+// when another top-level window is active, the display's keyboard goes
+// back to that one (true); false when nothing else is active.
+bool KeepActivation(HWND top);
 
 // Raises a top-level window among its siblings, the windows it owns above
 // it, on the screen too.  No messages.

@@ -135,6 +135,11 @@ MRESULT EXPENTRY FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT:
       Paint(hwnd, *state);
       return nullptr;
+    case WM_SHOW:
+      // Subclasses answer WM_QUERYTRACKINFO by now, so the window manager
+      // learns the smallest size that works.
+      if (SHORT1FROMMP(mp1)) ShowMinSizeOnScreen(hwnd);
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_ACTIVATE:
       SetActive(hwnd, *state, SHORT1FROMMP(mp1) != 0);
       Forward(hwnd, msg, mp1, mp2);

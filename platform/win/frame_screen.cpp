@@ -1,11 +1,28 @@
 // What a top-level frame shows of itself on the screen besides its pixels:
 // the icon of its window (the title follows the title bar by itself).
 #include "win/display_glue.h"
+#include "win/geometry.h"
 #include "win/frame_state.h"
 #include "win/icon_image.h"
 #include "win/window.h"
 
 namespace plat::win::frame {
+
+uint32_t TopLevelSurface(HWND hwnd) {
+  std::shared_ptr<Window> window = LookupWindow(hwnd);
+  if (!window) return 0;
+  std::lock_guard<std::mutex> lock(TreeMutex());
+  return window->parent == HWND_DESKTOP ? window->surface : 0;
+}
+
+void ShowMinSizeOnScreen(HWND hwnd) {
+  uint32_t surface = TopLevelSurface(hwnd);
+  if (!surface) return;
+  TRACKINFO info;
+  DefaultTrackInfo(hwnd, TF_RIGHT | TF_BOTTOM, &info);
+  if (!LONGFROMMR(WinSendMsg(hwnd, WM_QUERYTRACKINFO, MPFROMSHORT(TF_RIGHT | TF_BOTTOM), &info))) return;
+  glue::SetMinSize(surface, info.ptlMinTrackSize.x, info.ptlMinTrackSize.y);
+}
 
 void ShowIconOnScreen(HWND hwnd, HPOINTER icon) {
   std::shared_ptr<Window> window = LookupWindow(hwnd);
@@ -22,3 +39,23 @@ void ShowIconOnScreen(HWND hwnd, HPOINTER icon) {
 }
 
 }  // namespace plat::win::frame
+
+using namespace plat::win;
+
+extern "C" {
+
+BOOL APIENTRY WinFlashWindow(HWND hwnd, BOOL fFlash) {
+  std::shared_ptr<Window> window = LookupWindow(hwnd);
+  if (!window) return FALSE;
+  uint32_t surface;
+  {
+    std::lock_guard<std::mutex> lock(TreeMutex());
+    std::shared_ptr<Window> top = TopLevelLocked(*window);
+    surface = top ? top->surface : 0;
+  }
+  if (!surface) return FALSE;
+  glue::SetUrgent(surface, fFlash != FALSE);
+  return TRUE;
+}
+
+}  // extern "C"

@@ -79,6 +79,12 @@ void TitleChanged(HWND hwnd, const std::string &title);
 // (frame_create.cpp).
 void SetIcon(HWND hwnd, HPOINTER icon);
 void ShowIconOnScreen(HWND hwnd, HPOINTER icon);
+// The display surface of a top-level frame, 0 for a frame inside a window
+// (frame_screen.cpp).
+uint32_t TopLevelSurface(HWND hwnd);
+// The frame's smallest size (its WM_QUERYTRACKINFO) goes to the window
+// manager with its surface.
+void ShowMinSizeOnScreen(HWND hwnd);
 
 // Activation of frames inside another window, which hear of the focus
 // through WM_FOCUSCHANGE (frame_proc.cpp).

@@ -8,6 +8,7 @@
 // edges), Enter keeps the place and Esc goes back to the start.
 #include <algorithm>
 
+#include "win/display_glue.h"
 #include "win/frame_state.h"
 #include "win/look.h"
 
@@ -121,6 +122,18 @@ MRESULT TrackKey(HWND hwnd, FrameState &state, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
+// A top-level frame under a window manager is dragged by the window
+// manager, which knows the screen's edges, panels and other windows; the
+// layer follows the places it reports.
+bool HandToWindowManager(HWND hwnd, ULONG fs, const TRACKINFO &info) {
+  uint32_t surface = TopLevelSurface(hwnd);
+  if (!surface || !glue::WindowManager()) return false;
+  glue::SetMinSize(surface, info.ptlMinTrackSize.x, info.ptlMinTrackSize.y);
+  POINTL at = {};
+  WinQueryPointerPos(HWND_DESKTOP, &at);
+  return glue::BeginDrag(surface, fs & TF_MOVE, at.x, at.y);
+}
+
 }  // namespace
 
 void DefaultTrackInfo(HWND hwnd, ULONG fs, TRACKINFO *info) {
@@ -157,6 +170,7 @@ bool StartTracking(HWND hwnd, ULONG fs, bool keyboard) {
   TRACKINFO info;
   DefaultTrackInfo(hwnd, fs, &info);
   if (!LONGFROMMR(WinSendMsg(hwnd, WM_QUERYTRACKINFO, MPFROMSHORT(fs), &info))) return false;
+  if (!keyboard && HandToWindowManager(hwnd, fs, info)) return true;
   Track &track = state->track;
   track = Track{};
   track.active = true;

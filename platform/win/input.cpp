@@ -175,15 +175,26 @@ void Act(const disp::Event &event) {
   HWND top = static_cast<HWND>(event.user);
   switch (event.type) {
     case EventType::FocusIn:
-      if (!glue::ConsumeOwnFocusIn(event.surface)) DisplayFocusIn(top);
+      if (glue::ConsumeOwnFocusIn(event.surface)) return;
+      // A window manager that focuses what we only raised is overruled:
+      // the keyboard stays where the user has it.
+      if (glue::ConsumeRaiseFocusIn(event.surface) && KeepActivation(top)) return;
+      DisplayFocusIn(top);
       return;
     case EventType::FocusOut:
-      if (!glue::OwnActivationPending()) DisplayFocusOut(top);
+      if (!glue::OwnActivationPending() && !glue::RaiseFocusPending()) DisplayFocusOut(top);
       return;
     case EventType::Configure:
       // A window manager moved or sized the window: follow it.
       SetWindowPos(top, NULLHANDLE, event.rect.x, event.rect.y, event.rect.width, event.rect.height,
                    SWP_MOVE | SWP_SIZE);
+      return;
+    case EventType::Minimize:
+      // The window manager's own button or task bar: the frame follows.
+      SetWindowPos(top, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+      return;
+    case EventType::Restore:
+      SetWindowPos(top, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
       return;
     default:
       return;
@@ -191,7 +202,8 @@ void Act(const disp::Event &event) {
 }
 
 bool NeedsAction(EventType type) {
-  return type == EventType::FocusIn || type == EventType::FocusOut || type == EventType::Configure;
+  return type == EventType::FocusIn || type == EventType::FocusOut || type == EventType::Configure ||
+         type == EventType::Minimize || type == EventType::Restore;
 }
 
 void NoteKey(const disp::Event &event) {

@@ -53,26 +53,55 @@ Sizes ReadSizes() {
 // Where a minimised window goes: its minimise words when set, else the
 // first icon slot along the parent's bottom edge that no minimised sibling
 // holds.
+bool Overlaps(const Place &a, const Place &b) {
+  return a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy;
+}
+
+// Where a minimised window goes: its minimise words when set, else the
+// first icon slot along the parent's bottom edge that no minimised sibling
+// holds.  On the screen the icon is a window of its own, so it also looks
+// for a slot (row by row upwards) that covers no other window; with none
+// free the first slot of the bottom row does.
 Place IconPlaceLocked(const Window &window, const Sizes &sizes) {
   Place place{static_cast<SHORT>(window.minimize[0]), static_cast<SHORT>(window.minimize[1]), sizes.icon_cx,
               sizes.icon_cy};
   if (window.minimize[0] || window.minimize[1]) return place;
   std::shared_ptr<Window> parent = LookupWindow(window.parent);
   if (!parent) return place;
-  LONG slot = sizes.icon_cx * 2;
-  for (LONG x = 0;; x += slot) {
-    bool taken = false;
+  const LONG slot = std::max<LONG>(sizes.icon_cx * 2, 1);
+  const LONG row = std::max<LONG>(sizes.icon_cy + 20, 1);
+  const bool on_screen = window.parent == HWND_DESKTOP;
+  const LONG width = on_screen ? sizes.screen_cx : parent->cx;
+  const LONG rows = on_screen ? std::max<LONG>(sizes.screen_cy / row, 1) : 1;
+  auto free_at = [&](LONG x, LONG y, bool of_windows) {
+    Place at{x, y, slot, row};
     for (HWND sibling : parent->children) {
       std::shared_ptr<Window> other = LookupWindow(sibling);
-      if (other && other.get() != &window && (other->style & WS_MINIMIZED) && other->x == x && other->y == 0)
-        taken = true;
+      if (!other || other.get() == &window) continue;
+      if (other->style & WS_MINIMIZED) {
+        if (other->x == x && other->y == y) return false;
+      } else if (of_windows && (other->style & WS_VISIBLE) && Overlaps(at, PlaceOf(*other))) {
+        return false;
+      }
     }
-    if (!taken || x > 65536) {
-      place.x = x;
-      place.y = 0;
-      return place;
+    return true;
+  };
+  for (int pass = on_screen ? 0 : 1; pass < 2; ++pass) {
+    const bool of_windows = pass == 0;
+    for (LONG r = 0; r < (of_windows ? rows : 1); ++r) {
+      const LONG last = of_windows ? std::max(width, slot) - slot : 65536;
+      for (LONG x = 0; x <= last; x += slot) {
+        if (free_at(x, r * row, of_windows)) {
+          place.x = x;
+          place.y = r * row;
+          return place;
+        }
+      }
     }
   }
+  place.x = 0;
+  place.y = 0;
+  return place;
 }
 
 Place TargetOfStateLocked(const Window &window, ULONG state, const SWP &asked, const Sizes &sizes) {
@@ -148,12 +177,14 @@ void InvalidateChanges(const std::shared_ptr<Window> &window, const Changes &c) 
   bool placed = c.moved() || c.sized() || c.z_changed;
   bool shown = !c.was_visible() && c.is_visible();
   bool hidden = c.was_visible() && !c.is_visible();
-  if (!placed && !shown && !hidden) return;
+  if (!placed && !shown && !hidden && !c.state_changed()) return;
   std::lock_guard<std::mutex> lock(TreeMutex());
   if (c.top_level) {
     // Its own surface: moving shows the same pixels elsewhere; a new size
     // keeps the old pixels at the lower left.
-    if (shown) {
+    // A new state draws the window anew (the icon's pixels are not the
+    // restored window's).
+    if (shown || (c.state_changed() && c.is_visible())) {
       InvalidateLocked(*window, WindowRectOf(*window), true);
     } else if (c.sized() && c.is_visible()) {
       if (window->window_class->style & CS_SIZEREDRAW) {
@@ -189,19 +220,45 @@ void SendMoveNotifications(const std::shared_ptr<Window> &window) {
     if (std::shared_ptr<Window> record = LookupWindow(child)) SendMoveNotifications(record);
 }
 
+// A window manager minimises and maximises what it manages: a minimised
+// surface keeps its size and goes to the window manager's icons, a
+// maximised one is said to fill the screen.  True when the window manager
+// took the minimising, so the surface keeps its place.
+bool UpdateSurfaceState(const Changes &c) {
+  const bool was_min = c.old_style & WS_MINIMIZED, is_min = c.new_style & WS_MINIMIZED;
+  const bool was_max = c.old_style & WS_MAXIMIZED, is_max = c.new_style & WS_MAXIMIZED;
+  if (!glue::WindowManager()) return false;
+  if (was_max != is_max) glue::SetMaximized(c.surface, is_max);
+  if (was_min != is_min) return glue::SetMinimized(c.surface, is_min) && is_min;
+  return is_min;
+}
+
 // The display follows a top-level window.
-void UpdateSurface(const std::shared_ptr<Window> &window, const Changes &c, HWND behind) {
+void UpdateSurface(const std::shared_ptr<Window> &window, const Changes &c, HWND behind, ULONG fl) {
   if (!c.top_level || !c.surface) return;
-  if (c.moved() || c.sized())
+  // Raising is not activating, whatever a window manager makes of it.
+  if (c.z_changed && behind != HWND_BOTTOM && !(fl & SWP_ACTIVATE)) glue::RaisedWithoutActivation(c.surface);
+  const bool iconic = UpdateSurfaceState(c);
+  if ((c.moved() || c.sized()) && !iconic)
     glue::SetGeometry(c.surface, c.new_place.x, c.new_place.y, c.new_place.cx, c.new_place.cy);
-  if (c.z_changed) {
+  const bool shown_now = !c.was_visible() && c.is_visible();
+  if (c.z_changed && !shown_now) {
     if (behind == HWND_BOTTOM) {
       glue::Lower(c.surface);
     } else {
       RestackAbove(window->hwnd);
     }
   }
-  if (c.was_visible() != c.is_visible()) glue::SetVisible(c.surface, c.is_visible());
+  if (c.was_visible() != c.is_visible()) {
+    glue::SetVisible(c.surface, c.is_visible());
+    // A window manager puts a window it starts managing on top of the
+    // others: the windows above it in our order go back above it.
+    if (shown_now && behind == HWND_BOTTOM && c.z_changed) {
+      glue::Lower(c.surface);
+    } else if (shown_now && (c.z_changed || glue::WindowManager())) {
+      RestackAbove(window->hwnd);
+    }
+  }
 }
 
 void Notify(const std::shared_ptr<Window> &window, const Changes &c, const SWP &applied) {
@@ -298,7 +355,7 @@ BOOL SetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULON
     if (window->life == Life::Destroying || !LookupWindow(hwnd)) return FALSE;
     changes = ApplyLocked(*window, swp, state_change && (swp.fl & state), state);
   }
-  UpdateSurface(window, changes, swp.hwndInsertBehind);
+  UpdateSurface(window, changes, swp.hwndInsertBehind, swp.fl);
   InvalidateChanges(window, changes);
   Notify(window, changes, swp);
   Activation(window, swp.fl);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The dispatcher across the beginning of summer time, for real: `record`
 # runs under faketime (ten times as fast) in the time zone of Berlin from
-# 01:59:30 on 28 March 2027, when the clock goes from 02:00 on to 03:00.
+# 01:58:30 on 28 March 2027, when the clock goes from 02:00 on to 03:00
+# (early enough that even a slow sanitizer build has loaded the file by then).
 # Program events start a script that notes their key.  An every-15-minutes
 # event due 02:14 must not catch up the hour that never passed (it fires
 # at 03:14 of summer time, after this run); one-time events at 02:30 (a
@@ -43,7 +44,7 @@ record_real=$record
 record=$scratch/record-faketime
 # faketime preloads its library, which a sanitizer build must be told to
 # accept ahead of its own runtime.
-printf '#!/bin/sh\nexport ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"\nexec faketime --exclude-monotonic -f "@2027-03-28 01:59:30 x10" "%s" "$@"\n' "$record_real" >"$record"
+printf '#!/bin/sh\nexport ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"\nexec faketime --exclude-monotonic -f "@2027-03-28 01:58:30 x10" "%s" "$@"\n' "$record_real" >"$record"
 chmod 755 "$record"
 export TZ=Europe/Berlin
 launch_record "$out/record.log"

@@ -29,9 +29,15 @@ window=$(timeout 30 xdotool search --sync --name "^$title\$" | head -n1) || fail
 [ -n "$window" ] || fail "no window named \"$title\""
 wait_for "$out/probe.log" '^activate 1' || fail "the frame's client did not hear of its activation"
 
-# The icon of the resources (8 x 8) is the window's icon.
+# The icon of the resources (8 x 8) is the window's icon, offered at the
+# sizes a desktop picks from.
 xprop -id "$window" _NET_WM_ICON >"$out/icon.log" 2>&1 || true
-grep -q -e 'Icon (8 x 8)' -e '= 8, 8,' "$out/icon.log" || fail "the window has not the frame's 8 x 8 icon"
+for side in 16 32 48; do
+  grep -q -e "Icon ($side x $side)" "$out/icon.log" || fail "the window has not the frame's icon at $side x $side"
+done
+# At 16 x 16 each pel is two: the black edge, then the red ring inside it.
+rows=$(grep -A2 'Icon (16 x 16)' "$out/icon.log" | tail -n2 | tr -d '\t')
+[ "$rows" = "$(printf '████████████████\n█▓▓▓▓▓▓▓▓▓▓▓▓▓▓█')" ] || fail "the window's icon is not the frame's: $rows"
 
 # A plain key reaches the client; Ctrl+N is the accelerator of New (11).
 xdotool key a

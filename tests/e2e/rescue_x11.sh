@@ -30,6 +30,9 @@ export XDG_STATE_HOME=$scratch/state
 # there is none.
 box_window() { xdotool search --name '^Tarvo$' 2>/dev/null | tail -n1 || true; }
 
+# Well away from second 15, where the loaded list is saved by itself: the
+# directory must be gone before that first save, also on a slow machine.
+while sec=$(date +%S); [ "${sec#0}" -lt 18 ] || [ "${sec#0}" -gt 55 ]; do sleep 0.2; done
 log=$out/rescue.log
 launch_record "$log"
 mv "$scratch/going" "$scratch/gone"

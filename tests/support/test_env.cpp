@@ -30,6 +30,8 @@ struct TestEnvironment {
     // The screen scale a developer set for the real program must not resize
     // the windows whose pels the tests check.
     unsetenv("PLAT_SCALE");
+    // Never the user's session bus: a test that wants one starts its own.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root + "/no-session-bus").c_str(), 1);
   }
 
   ~TestEnvironment() {

@@ -171,11 +171,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   data = fixed.data();
 #endif
   HFILE file = plat::file_handle_insert(std::make_shared<MemoryFile>(data, size));
-  for (int entries = 0; entries < 1000; ++entries) {
+  // The reader thread's way beside it: through the buffer, into records
+  // holding their strings at their stored lengths.  It must read the same.
+  HFILE again = plat::file_handle_insert(std::make_shared<MemoryFile>(data, size));
+  EVENTSSOURCE source;
+  eventsSourceOpen(&source, again);
+  PEVENT blank = eventCreate();
+  for (int entries = 0; entries < 1000 && blank; ++entries) {
     PEVENT event = eventCreate();
     if (!event) break;
     ULONG rc = eventsFileReadEntry(file, event, EVENTS_FUZZ_VERSION);
+    PEVENT held = nullptr;
+    ULONG rcHeld = eventsSourceReadNew(&source, blank, EVENTS_FUZZ_VERSION, &held);
+    if (rcHeld != rc) std::abort();
     if (rc != 0) break;  // the reader has freed the record
+    expectTerminated(held->title, held->cbHeld[EVS_TITLE]);
+    expectTerminated(held->program, held->cbHeld[EVS_PROGRAM]);
+    expectTerminated(held->parameters, held->cbHeld[EVS_PARAMETERS]);
+    expectTerminated(held->workingDir, held->cbHeld[EVS_WORKINGDIR]);
+    // A version 23 record is created as it is read: the reader's records
+    // were all created when loading began.
+    if (EVENTS_FUZZ_VERSION == EVENTS_VERSION_23) held->created = event->created;
+    if (std::memcmp(held, event, EVENT_FIXED_SIZE) != 0 || std::strcmp(held->title, event->title) != 0 ||
+        std::strcmp(held->program, event->program) != 0 || std::strcmp(held->parameters, event->parameters) != 0 ||
+        std::strcmp(held->workingDir, event->workingDir) != 0 || std::strcmp(eventMessage(held), eventMessage(event)) != 0)
+      std::abort();
+    eventFree(held);
     expectTerminated(event->title, EVENT_CB_TITLE);
     expectTerminated(event->program, event->cbPath);
     expectTerminated(event->parameters, EVENT_CB_PARAMETERS);
@@ -188,6 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 #endif
     eventFree(event);
   }
+  eventFree(blank);
+  eventsSourceClose(&source);
+  DosClose(again);
   DosClose(file);
   return 0;
 }

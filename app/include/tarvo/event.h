@@ -2,7 +2,9 @@
  *
  * An EVENT is a 144-byte fixed part, stored byte for byte in the events
  * file, followed in memory by the list link and five strings the record
- * owns.  The event list hangs off a dummy head record and is kept in
+ * owns.  A new record holds its four in-place strings at full size; copies
+ * and loaded records hold them at the length of their text, and a longer
+ * text is put in through eventSetString or eventStringRoom, which grow them.  The event list hangs off a dummy head record and is kept in
  * non-increasing order of nextTime at minute resolution: the latest
  * occurrence first, the most overdue last. */
 #ifndef TARVO_EVENT_H
@@ -62,13 +64,22 @@ typedef struct _EVENT {
   ULONG checksum;    /* kept by the events file; meaningless in memory */
   /* In memory only. */
   struct _EVENT *next; /* following record of the list, or null */
-  PSZ title;           /* EVENT_CB_TITLE bytes */
-  PSZ program;         /* cbPath bytes */
-  PSZ parameters;      /* EVENT_CB_PARAMETERS bytes */
-  PSZ workingDir;      /* cbPath bytes, no trailing backslash */
+  PSZ title;           /* at most EVENT_CB_TITLE bytes */
+  PSZ program;         /* at most cbPath bytes */
+  PSZ parameters;      /* at most EVENT_CB_PARAMETERS bytes */
+  PSZ workingDir;      /* at most cbPath bytes, no trailing backslash */
   PSZ message;         /* heap string of any length, replaced whole; null reads as "" */
-  ULONG cbPath;        /* size of program and workingDir: the system's maximum path length */
+  ULONG cbPath;        /* limit of program and workingDir: the system's maximum path length */
+  ULONG cbHeld[4];     /* bytes allocated for title, program, parameters, workingDir */
+  ULONG cbInline;      /* bytes behind the record, in its own allocation, where a copy keeps them */
 } EVENT, *PEVENT;
+
+/* The four strings held in place, as eventSetString and eventStringRoom
+ * name them (also the index into cbHeld). */
+#define EVS_TITLE 0
+#define EVS_PROGRAM 1
+#define EVS_PARAMETERS 2
+#define EVS_WORKINGDIR 3
 
 B2BASE_STATIC_ASSERT(offsetof(EVENT, count) == 0, "EVENT count at 0");
 B2BASE_STATIC_ASSERT(offsetof(EVENT, frequency) == 4, "EVENT frequency at 4");
@@ -109,13 +120,33 @@ static_assert(std::is_standard_layout_v<EVENT> && std::is_trivially_copyable_v<E
  * style unset, nextTime and created now, lastFired never.  Null when memory
  * runs out (everything taken so far is given back; nothing is reported). */
 PEVENT eventCreate(void);
-/* Copies the fixed part (not next) and the five strings of src into dest;
- * dest's message is replaced by a copy of src's (null when that copy cannot
- * be had).  Nothing happens when either is null.  Returns dest. */
+/* Copies the fixed part (not next) and the five strings of src into dest,
+ * growing dest's strings where src's are longer (a string that cannot grow
+ * keeps what fits); dest's message is replaced by a copy of src's (null when
+ * that copy cannot be had).  Nothing happens when either is null.  Returns
+ * dest. */
 PEVENT eventCopyInto(PEVENT dest, PEVENT src);
-/* A new record equal to src.  When none can be made, posts UM_ERROR with the
+/* A new record equal to src, every string held at its length; it asks the
+ * system nothing.  Null when memory runs out (nothing is reported). */
+PEVENT eventClone(const EVENT *src);
+/* A new record with model's fixed part (not next) and path limit, its four
+ * strings empty with room for cb[i] bytes each (cut to their limits) in the
+ * record's own allocation, its message none.  Asks the system nothing;
+ * null when memory runs out.  For readers that fill the record in. */
+PEVENT eventCreateLike(const EVENT *model, const ULONG cb[4]);
+/* eventClone, and when no copy can be made, posts UM_ERROR with the
  * system's code 8 to hwnd and returns null. */
 PEVENT eventDuplicate(HWND hwnd, PEVENT src);
+/* The most bytes the string may hold, its zero included: EVENT_CB_TITLE,
+ * EVENT_CB_PARAMETERS, or cbPath for program and working directory. */
+ULONG eventStringLimit(const EVENT *event, ULONG which);
+/* The string's buffer with room for at least cb bytes (cut to its limit),
+ * its text kept; it grows when it held less.  Null when memory runs out: the
+ * string stays as it was.  For callers that fill the buffer themselves. */
+PSZ eventStringRoom(PEVENT event, ULONG which, ULONG cb);
+/* Puts text (null reads as "") into the string, cut to its limit, growing
+ * the string as needed.  0, or 8 when memory runs out (string unchanged). */
+ULONG eventSetString(PEVENT event, ULONG which, PCSZ text);
 /* Frees the record with its strings; null is ignored. */
 void eventFree(PEVENT event);
 

@@ -57,6 +57,10 @@
 #define UM_SHOWPOSTED 4148
 #define UM_REFRESHPOSTED 4149      /* mp1 EVENT copy owned by the receiver */
 #define UM_SHUTDOWN 4150           /* -> 1 */
+/* Desktop services beside the windows: a request of another copy over the
+ * channel, and an action chosen on a desktop notification. */
+#define UM_REMOTEREQUEST 4151      /* mp1 request handle, mp2 its length */
+#define UM_REMINDERACTION 4152     /* mp1 the event key, mp2 the action's index */
 #ifndef UM_QUERYMSGFILE
 #define UM_QUERYMSGFILE 10003      /* -> the text "TARVO.MSG" */
 #endif

@@ -259,6 +259,23 @@ bool HeadlessDisplay::set_icon(SurfaceId id, int width, int height, const uint32
   return true;
 }
 
+bool HeadlessDisplay::set_min_size(SurfaceId id, int width, int height) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Surface *surface = find(id);
+  if (!surface) return false;
+  surface->state.min_width = std::max(width, 0);
+  surface->state.min_height = std::max(height, 0);
+  return true;
+}
+
+bool HeadlessDisplay::set_urgent(SurfaceId id, bool urgent) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Surface *surface = find(id);
+  if (!surface) return false;
+  surface->state.urgent = urgent;
+  return true;
+}
+
 bool HeadlessDisplay::set_transient_for(SurfaceId id, SurfaceId owner) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Surface *surface = find(id);

@@ -51,6 +51,8 @@ class HeadlessDisplay final : public Display {
   void clear_clipboard() override;
   ClipboardText get_clipboard_text(int timeout_ms = 2000) override;
   void beep() override;
+  bool set_min_size(SurfaceId id, int width, int height) override;
+  bool set_urgent(SurfaceId id, bool urgent) override;
 
   // ---- Test hooks ----
   struct SurfaceState {
@@ -64,6 +66,8 @@ class HeadlessDisplay final : public Display {
     int presents = 0;   // present() calls that showed something
     Rect last_present;  // the clipped rectangle of the last one
     uint64_t user = 0;
+    bool urgent = false;  // asks for attention
+    int min_width = 0, min_height = 0;
   };
   bool surface_state(SurfaceId id, SurfaceState &state) const;
   std::vector<SurfaceId> stacking() const;  // bottom to top

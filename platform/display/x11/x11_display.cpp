@@ -41,7 +41,9 @@ const char *const kAtomNames[] = {
     "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_MOTIF_WM_HINTS", "_NET_WM_NAME", "_NET_WM_ICON_NAME",
     "_NET_WM_ICON", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
     "_NET_WM_WINDOW_TYPE_DIALOG", "UTF8_STRING", "CLIPBOARD", "TARGETS", "TEXT", "INCR",
-    "_OS2PLAT_CLIPBOARD",
+    "_OS2PLAT_CLIPBOARD", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE", "_NET_SUPPORTING_WM_CHECK",
+    "_NET_SUPPORTED", "_NET_WM_MOVERESIZE", "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_DEMANDS_ATTENTION", "_NET_ACTIVE_WINDOW", "_NET_WM_USER_TIME",
 };
 static_assert(sizeof(kAtomNames) / sizeof(kAtomNames[0]) == sizeof(X11Atoms) / sizeof(Atom));
 
@@ -60,6 +62,9 @@ int shift_of(unsigned long mask) {
   while (mask && !(mask & 1)) mask >>= 1, ++shift;
   return shift;
 }
+
+// The icon sizes offered to the desktop.
+constexpr int kIconSides[] = {16, 32, 48};
 
 // Scales an 8-bit channel to a visual's mask.
 unsigned long channel(uint32_t value8, unsigned long mask) {
@@ -104,6 +109,9 @@ std::unique_ptr<X11Display> X11Display::open(const std::string &name, std::strin
                reinterpret_cast<Atom *>(&impl->atoms));
   // Held keys repeat as presses only, so a release means the key is up.
   XkbSetDetectableAutoRepeat(dpy, True, nullptr);
+  // A window manager that starts or ends later shows on the root's properties.
+  XSelectInput(dpy, impl->root, PropertyChangeMask);
+  impl->check_window_manager();
   impl->open_input_method();
   impl->gc = XCreateGC(dpy, impl->root, 0, nullptr);
   XSetForeground(dpy, impl->gc, BlackPixel(dpy, impl->screen));
@@ -160,13 +168,19 @@ unsigned long X11Display::window_of(SurfaceId id) const {
 }
 
 void X11Display::Impl::set_normal_hints(const X11Surface &surface) {
-  // USPosition: the window manager puts the window where we say.
+  // USPosition: the window manager puts the window where we say; the
+  // minimum is the frame's smallest tracking size.
   XSizeHints hints = {};
   hints.flags = USPosition | USSize | PPosition | PSize;
   hints.x = surface.geometry.x;
   hints.y = top_of(surface.geometry);
   hints.width = surface.geometry.width;
   hints.height = surface.geometry.height;
+  if (surface.min_width > 0 || surface.min_height > 0) {
+    hints.flags |= PMinSize;
+    hints.min_width = surface.min_width;
+    hints.min_height = surface.min_height;
+  }
   XSetWMNormalHints(dpy, surface.window, &hints);
 }
 
@@ -190,7 +204,8 @@ SurfaceId X11Display::create_surface(const SurfaceParams &params) {
   attributes.background_pixel = BlackPixel(x.dpy, x.screen);
   attributes.bit_gravity = SouthWestGravity;  // surfaces grow from the lower left
   const long event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                          PointerMotionMask | FocusChangeMask | ExposureMask | StructureNotifyMask;
+                          PointerMotionMask | FocusChangeMask | ExposureMask | StructureNotifyMask |
+                          PropertyChangeMask;
   attributes.event_mask = event_mask;
   Window window = XCreateWindow(x.dpy, x.root, g.x, x.top_of(g), g.width, g.height, 0, CopyFromParent,
                                 InputOutput, CopyFromParent, CWBackPixel | CWBitGravity | CWEventMask,
@@ -207,8 +222,15 @@ SurfaceId X11Display::create_surface(const SurfaceParams &params) {
   XSetWMHints(x.dpy, window, &wm_hints);
   XClassHint class_hint = {const_cast<char *>("record"), const_cast<char *>("record")};
   XSetClassHint(x.dpy, window, &class_hint);
-  Atom protocols[] = {x.atoms.wm_delete_window};
-  XSetWMProtocols(x.dpy, window, protocols, 1);
+  // The window manager may hand us the focus, and asks whether we still
+  // answer before it offers to end a hung program.
+  Atom protocols[] = {x.atoms.wm_delete_window, x.atoms.wm_take_focus, x.atoms.net_wm_ping};
+  XSetWMProtocols(x.dpy, window, protocols, 3);
+  char host[256] = "";
+  if (gethostname(host, sizeof host - 1) == 0 && host[0]) {
+    XTextProperty machine = {reinterpret_cast<unsigned char *>(host), XA_STRING, 8, std::strlen(host)};
+    XSetWMClientMachine(x.dpy, window, &machine);
+  }
   // The layer draws its own title bar and borders.
   long motif[5] = {2 /* decorations field valid */, 0, 0 /* no decorations */, 0, 0};
   XChangeProperty(x.dpy, window, x.atoms.motif_wm_hints, x.atoms.motif_wm_hints, 32, PropModeReplace,
@@ -342,6 +364,15 @@ bool X11Display::set_geometry(SurfaceId id, const Rect &geometry) {
   }
   surface->geometry = g;
   x.set_normal_hints(*surface);
+  // The layer following a window manager's move asks for nothing: the
+  // request would reach the window manager behind its next move and take
+  // the window back.
+  if (g == surface->reported) {
+    XFlush(x.dpy);
+    nudge();
+    return true;
+  }
+  surface->reported = Rect{};
   // Configure events from before this request describe a place we have left.
   surface->configure_serial = NextRequest(x.dpy);
   XMoveResizeWindow(x.dpy, surface->window, g.x, x.top_of(g), g.width, g.height);
@@ -358,6 +389,16 @@ bool X11Display::set_visible(SurfaceId id, bool visible) {
   if (!surface) return false;
   surface->mapped = visible;
   if (visible) {
+    // A window shown without being activated asks the window manager not
+    // to give it the keyboard (user time 0); one being activated carries
+    // the time of the input that asked for it.
+    long user_time = x.pending_focus == id ? static_cast<long>(x.last_input_time.load()) : 0;
+    if (x.pending_focus == id && user_time == 0) {
+      XDeleteProperty(x.dpy, surface->window, x.atoms.net_wm_user_time);
+    } else {
+      XChangeProperty(x.dpy, surface->window, x.atoms.net_wm_user_time, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char *>(&user_time), 1);
+    }
     XMapWindow(x.dpy, surface->window);
     // Without a window manager the window is on the screen now; a pending
     // activation can take effect at once (and again on MapNotify).
@@ -403,6 +444,12 @@ bool X11Display::activate(SurfaceId id) {
   // The server refuses focus for a window that is not viewable: remember
   // the wish and repeat it when the window maps.
   x.pending_focus = surface->viewable ? 0 : id;
+  if (surface->viewable && x.wm_running.load()) {
+    // The window manager keeps its own idea of the active window (and
+    // raises, or brings back, what it activates).
+    x.send_to_root(surface->window, x.atoms.net_active_window, 1, static_cast<long>(x.last_input_time.load()), 0,
+                   0, 0);
+  }
   if (surface->mapped) XSetInputFocus(x.dpy, surface->window, RevertToParent, CurrentTime);
   XFlush(x.dpy);
   nudge();
@@ -431,12 +478,16 @@ bool X11Display::set_title(SurfaceId id, std::string_view cp437) {
 bool X11Display::set_icon(SurfaceId id, int width, int height, const uint32_t *argb) {
   Impl &x = *impl_;
   if (x.dead.load() || !argb || width < 1 || height < 1 || width > 256 || height > 256) return false;
-  // Format-32 properties travel as longs in Xlib, whatever their width.
+  // Task bars, switchers and title bars pick the size they show from the
+  // sizes offered; format-32 properties travel as longs in Xlib.
   std::vector<long> data;
-  data.reserve(2 + static_cast<size_t>(width) * height);
-  data.push_back(width);
-  data.push_back(height);
-  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) data.push_back(static_cast<long>(argb[i]));
+  for (int side : kIconSides) {
+    std::vector<uint32_t> scaled = scale_argb(argb, width, height, side, side);
+    if (scaled.empty()) return false;
+    data.push_back(side);
+    data.push_back(side);
+    for (uint32_t pixel : scaled) data.push_back(static_cast<long>(pixel));
+  }
   std::lock_guard<std::mutex> lock(x.mutex);
   X11Surface *surface = x.find(id);
   if (!surface) return false;

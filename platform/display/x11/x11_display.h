@@ -47,6 +47,12 @@ class X11Display final : public Display {
   void clear_clipboard() override;
   ClipboardText get_clipboard_text(int timeout_ms = 2000) override;
   void beep() override;
+  bool window_manager() const override;
+  bool begin_drag(SurfaceId id, Drag drag, int screen_x, int screen_y) override;
+  bool set_minimized(SurfaceId id, bool minimized) override;
+  bool set_maximized(SurfaceId id, bool maximized) override;
+  bool set_min_size(SurfaceId id, int width, int height) override;
+  bool set_urgent(SurfaceId id, bool urgent) override;
 
   // The X window of a surface (0 if none), for tests that look at it.
   unsigned long window_of(SurfaceId id) const;

@@ -81,6 +81,12 @@ void X11Display::Impl::handle(XEvent &event) {
     handle_clipboard_event(event);
     return;
   }
+  if (event.xany.window == root) {
+    if (event.type == PropertyNotify && (event.xproperty.atom == atoms.net_supporting_wm_check ||
+                                         event.xproperty.atom == atoms.net_supported))
+      check_window_manager();
+    return;
+  }
   SurfaceId id = 0;
   uint64_t user = 0;
   int image_height = 0;
@@ -161,7 +167,17 @@ void X11Display::Impl::handle_surface_event(XEvent &xe, SurfaceId id, uint64_t u
     case MapNotify:
       {
         std::lock_guard<std::mutex> lock(mutex);
-        if (X11Surface *surface = find(id)) surface->viewable = true;
+        if (X11Surface *surface = find(id)) {
+          // A window manager may have placed a new window by its own
+          // rules: it goes where the layer put it.
+          if (!surface->ever_viewable && wm_running.load()) {
+            const Rect &g = surface->geometry;
+            surface->configure_serial = NextRequest(dpy);
+            XMoveResizeWindow(dpy, surface->window, g.x, top_of(g), g.width, g.height);
+            XFlush(dpy);
+          }
+          surface->viewable = surface->ever_viewable = true;
+        }
       }
       apply_pending_focus(id);
       return;
@@ -171,11 +187,11 @@ void X11Display::Impl::handle_surface_event(XEvent &xe, SurfaceId id, uint64_t u
       return;
     }
     case ClientMessage:
-      if (xe.xclient.message_type != atoms.wm_protocols || xe.xclient.format != 32 ||
-          static_cast<Atom>(xe.xclient.data.l[0]) != atoms.wm_delete_window)
-        return;
-      event.type = EventType::Close;
-      break;
+      handle_client_message(xe.xclient, id, user);
+      return;
+    case PropertyNotify:
+      if (xe.xproperty.atom == atoms.wm_state) handle_wm_state(id, user);
+      return;
     default:
       return;
   }
@@ -186,6 +202,7 @@ void X11Display::Impl::handle_key(XKeyEvent &key, SurfaceId id, uint64_t user) {
   bool down = key.type == KeyPress;
   if (release_of_filtered_key(key)) return;
   KeySym sym = 0;
+  last_input_time.store(key.time);
   std::string utf8;
   bool through_method = down && look_up_press(key, id, sym, utf8);
   if (!through_method) {
@@ -245,6 +262,7 @@ void X11Display::Impl::deliver_committed(const XKeyEvent &key, SurfaceId id, uin
 }
 
 void X11Display::Impl::handle_button(XButtonEvent &button, SurfaceId id, uint64_t user, int image_height) {
+  last_input_time.store(button.time);
   Event event;
   event.surface = id;
   event.user = user;
@@ -277,10 +295,14 @@ void X11Display::Impl::handle_button(XButtonEvent &button, SurfaceId id, uint64_
 
 void X11Display::Impl::handle_configure(XConfigureEvent &c, SurfaceId id, uint64_t user, const Rect &geometry) {
   {
-    // While the layer drags a window, events of its earlier moves are stale.
+    // While the layer drags a window, events of its earlier moves are
+    // stale; and what a window manager does with a window before it first
+    // shows it (a 1 x 1 window being reparented) is no place of the
+    // window's, nor is a size of a pel that nobody asked for.
     std::lock_guard<std::mutex> lock(mutex);
     X11Surface *surface = find(id);
-    if (!surface || c.serial < surface->configure_serial) return;
+    if (!surface || c.serial < surface->configure_serial || !surface->ever_viewable) return;
+    if ((c.width <= 1 || c.height <= 1) && (geometry.width > 1 || geometry.height > 1)) return;
   }
   int root_x = c.x, root_y = c.y;
   if (!c.send_event) {
@@ -291,6 +313,12 @@ void X11Display::Impl::handle_configure(XConfigureEvent &c, SurfaceId id, uint64
   }
   Rect actual = {root_x, screen_height - (root_y + c.height), c.width, c.height};
   if (actual == geometry) return;  // our own move or size
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    X11Surface *surface = find(id);
+    if (!surface) return;
+    surface->reported = actual;
+  }
   Event event;
   event.type = EventType::Configure;
   event.surface = id;

@@ -26,6 +26,11 @@ struct X11Surface {
   SurfaceId transient_for = 0;
   bool mapped = false;    // shown by the layer
   bool viewable = false;  // the server says it is on the screen
+  bool ever_viewable = false;  // mapped once: a window manager has placed it
+  Rect reported;          // the place last reported to the layer as someone else's
+  bool iconic = false;    // minimised by the window manager, as we last knew
+  bool urgent = false;
+  int min_width = 0, min_height = 0;  // for WM_NORMAL_HINTS
   XIC ic = nullptr;       // its input context, none without an input method
 };
 
@@ -33,7 +38,9 @@ struct X11Surface {
 struct X11Atoms {
   Atom wm_protocols, wm_delete_window, motif_wm_hints, net_wm_name, net_wm_icon_name, net_wm_icon,
       net_wm_pid, net_wm_window_type, net_wm_window_type_normal, net_wm_window_type_dialog,
-      utf8_string, clipboard, targets, text, incr, transfer;
+      utf8_string, clipboard, targets, text, incr, transfer, wm_take_focus, net_wm_ping, wm_state,
+      net_supporting_wm_check, net_supported, net_wm_moveresize, net_wm_state, net_wm_state_maximized_vert,
+      net_wm_state_maximized_horz, net_wm_state_demands_attention, net_active_window, net_wm_user_time;
 };
 
 // A clipboard read in flight, filled by the event thread.
@@ -83,6 +90,9 @@ struct X11Display::Impl {
 
   std::atomic<bool> dead{false};
   bool session_end_sent = false;
+  std::atomic<bool> wm_running{false};   // a window manager manages the screen
+  std::atomic<bool> wm_can_drag{false};  // and takes _NET_WM_MOVERESIZE
+  std::atomic<unsigned long> last_input_time{0};  // server time of the last key or button
 
   // Event thread only.
   std::thread thread;
@@ -98,6 +108,12 @@ struct X11Display::Impl {
   void put_pixels(X11Surface &surface, int x, int top, int width, int height);
   void set_normal_hints(const X11Surface &surface);
   void set_window_type(const X11Surface &surface);
+  void set_urgency_hint(const X11Surface &surface);
+  // A _NET_WM_STATE change (1 add, 0 remove) of one or two states.
+  void change_net_state(const X11Surface &surface, long action, Atom first, Atom second = 0);
+  void send_to_root(Window window, Atom type, long l0, long l1, long l2, long l3, long l4);
+  // Looks for a window manager (on the root's properties); event thread or open.
+  void check_window_manager();
 
   // The input method (x11_input_method.cpp).  Mutex held for the contexts.
   void open_input_method();
@@ -127,6 +143,8 @@ struct X11Display::Impl {
   void answer_selection_request(const XSelectionRequestEvent &request);
   void take_selection_notify(const XSelectionEvent &notify);
   void apply_pending_focus(SurfaceId id);
+  void handle_client_message(XClientMessageEvent &message, SurfaceId id, uint64_t user);
+  void handle_wm_state(SurfaceId id, uint64_t user);
   void deliver(const Event &event) { owner->deliver(event); }
 };
 

@@ -118,6 +118,12 @@ PLAT_API HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG
  * frame the rectangle is left alone.  FALSE when it would be empty. */
 PLAT_API BOOL APIENTRY WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient);
 
+/* fFlash TRUE: the frame (or the top-level frame it lies in) asks for the
+ * user's attention without taking the keyboard focus: its window is marked
+ * urgent for the desktop, until it is activated or FALSE is given.  FALSE
+ * for a window that is not shown on the screen. */
+PLAT_API BOOL APIENTRY WinFlashWindow(HWND hwndFrame, BOOL fFlash);
+
 /* WM_QUERYTRACKINFO: mp1 the TF_ flags, mp2 PTRACKINFO. */
 typedef struct _TRACKINFO {
   LONG cxBorder;

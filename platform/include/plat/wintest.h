@@ -165,6 +165,9 @@ PLAT_API LONG PlatTestQueryWindowPelRGB(HWND hwnd, LONG x, LONG y);
 /* The display surface of the window's top-level window, 0 for none (for
  * feeding it input through the headless display's hooks). */
 PLAT_API ULONG PlatTestQueryWindowSurface(HWND hwnd);
+/* TRUE while the headless display shows the window's top-level window as
+ * asking for the user's attention (WinFlashWindow). */
+PLAT_API BOOL PlatTestQueryWindowUrgent(HWND hwnd);
 
 /* ----- The screen's scale ---------------------------------------------- */
 

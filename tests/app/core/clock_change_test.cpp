@@ -133,6 +133,25 @@ TEST_F(ClockChange, SpringForwardMovesNoMinuteOrHourEventIntoCatchingUp) {
   EXPECT_EQ(fired[6], everyMinute(utcMs(2027, 3, 28, 0, 58), utcMs(2027, 3, 28, 1, 20)));
 }
 
+// The records moved at the change are back in order, and the bag's idea of
+// its last record with them: an event earlier than all still goes last.
+TEST_F(ClockChange, AfterTheChangeTheListIsInOrderToItsEnd) {
+  PlatTestClockSetMs(utcMs(2027, 3, 28, 0, 55));  // 01:55
+  runningBag({program(1, IDS_FREQ_DAYS, at(2027, 3, 29, 9, 0)), program(2, IDS_FREQ_MINUTES, at(2027, 3, 28, 3, 30), 15),
+              program(3, IDS_FREQ_HOURS, at(2027, 3, 28, 2, 10))});
+  Fired fired;
+  run(utcMs(2027, 3, 28, 0, 55), utcMs(2027, 3, 28, 1, 2), fired);  // over the jump
+  add(event(4, IDS_TYPE_MESSAGE, IDS_FREQ_DAYS, at(2027, 3, 28, 3, 3)));
+  pump();
+  std::vector<EVENT> records = list();
+  ASSERT_GE(records.size(), 4u);
+  for (size_t i = 1; i < records.size(); ++i)
+    EXPECT_FALSE(TMEISEARLIERTHAN(&records[i - 1].nextTime, &records[i].nextTime) &&
+                 !sameMinute(records[i - 1].nextTime, records[i].nextTime))
+        << "record " << i - 1 << " before a later one";
+  EXPECT_EQ(records.back().key, 4u);
+}
+
 // 31 October 2027: at 03:00 the clock goes back to 02:00.
 TEST_F(ClockChange, FallBackKeepsMinuteEventsGoingAndFiresNothingTwice) {
   PlatTestClockSetMs(utcMs(2027, 10, 31, 0, 55));  // 02:55 summer time

@@ -163,7 +163,7 @@ TEST_F(EventRecord, DuplicateMakesAnEqualRecord) {
 
 TEST_F(EventRecord, DuplicateReportsLackOfMemoryToTheWindow) {
   PEVENT src = filledEvent();
-  hooks().failAllocation = 3;
+  hooks().failAllocation = 1;  // the copy's record and strings
   EXPECT_EQ(eventDuplicate(42, src), nullptr);
   ASSERT_EQ(hooks().errors.size(), 1u);
   EXPECT_EQ(hooks().errors[0].hwnd, 42u);

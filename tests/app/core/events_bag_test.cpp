@@ -2,6 +2,9 @@
 // due check of each minute, busy sections, saving, purging and start-up.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include "app/core/bag_fixture.h"
 #include "core/clock.h"
 
@@ -302,6 +305,48 @@ TEST_F(EventsBag, EventsDueTogetherFireLatestFirstAndOnceEach) {
   EXPECT_EQ(posted[0].message, "b");
   EXPECT_EQ(posted[1].message, "c");
   EXPECT_EQ(posted[2].message, "a");
+}
+
+// Programs due together are all asked for before the list is saved, and
+// the minute's changes are saved once.
+size_t g_runsAtHandOver = 0;
+std::function<size_t()> g_countRuns;
+
+TEST_F(EventsBag, ProgramsDueTogetherStartBeforeTheOneSave) {
+  setTime(at(2001, 5, 6, 10, 0));
+  std::vector<PEVENT> due;
+  for (ULONG key = 1; key <= 3; ++key) {
+    PEVENT e = event(key, IDS_TYPE_PROGRAM, IDS_FREQ_DAYS, at(2001, 5, 6, 9, 59), 1, "done");
+    std::snprintf(e->program, e->cbPath, "C:\\TOOLS\\JOB%lu.EXE", static_cast<unsigned long>(key));
+    due.push_back(e);
+  }
+  due.push_back(event(4, IDS_TYPE_MESSAGE, IDS_FREQ_DAYS, at(2001, 5, 6, 11, 0), 1, "later"));
+  runningBag(due);
+  g_countRuns = [this] { return takenOf(UM_RUNPROGRAM).size(); };
+  g_runsAtHandOver = 0;
+  writer().onHandOver = [] { g_runsAtHandOver = g_countRuns(); };
+  minuteChange();
+  ASSERT_EQ(writer().handOvers.size(), 1u);
+  EXPECT_EQ(g_runsAtHandOver, 3u);
+  EXPECT_EQ(takenOf(UM_RUNPROGRAM).size(), 3u);
+  // The one save holds the minute's outcome: three fired, three moved on.
+  ULONG deleted = 0, moved = 0;
+  for (const EVENT &r : writer().handOvers[0].records) {
+    if (r.key == 4) continue;
+    if (r.flags & EVF_DELETED) ++deleted;
+    else if (sameMinute(r.nextTime, at(2001, 5, 7, 9, 59))) ++moved;
+  }
+  EXPECT_EQ(deleted, 3u);
+  EXPECT_EQ(moved, 3u);
+
+  // With delayed writing the walk asks for no save at all.
+  delayWrite = true;
+  setTime(at(2001, 5, 7, 10, 0));
+  minuteChange();
+  EXPECT_EQ(takenOf(UM_RUNPROGRAM).size(), 6u);
+  EXPECT_EQ(writer().handOvers.size(), 1u);
+  EXPECT_NE(status() & BAG_DIRTY, 0u);
+  writer().onHandOver = nullptr;
 }
 
 TEST_F(EventsBag, RecordsThatCannotMoveOnAreRetiredNotRefired) {

@@ -45,11 +45,20 @@ class EventsFile : public testing::Test {
     ASSERT_EQ(DosClose(file), NO_ERROR);
   }
 
-  // Reads the whole file into `records`.
+  // Reads the whole file into `records`; reading it through the reader's
+  // buffer must give the same records and the same end.
   ULONG load(ULONG *version = nullptr) {
     ULONG v = 0, result = 0;
     iotest::freeAll(records);
     records = readAll(name, &v, &result);
+    ULONG vBuffered = 0, resultBuffered = 0;
+    std::vector<PEVENT> buffered = iotest::readAllBuffered(name, &vBuffered, &resultBuffered);
+    EXPECT_EQ(vBuffered, v) << "read through the buffer";
+    EXPECT_EQ(resultBuffered, result) << "read through the buffer";
+    EXPECT_EQ(buffered.size(), records.size()) << "read through the buffer";
+    for (size_t i = 0; i < buffered.size() && i < records.size(); ++i)
+      EXPECT_TRUE(sameRecord(buffered[i], records[i])) << "record " << i << " read through the buffer";
+    iotest::freeAll(buffered);
     if (version) *version = v;
     return result;
   }
@@ -184,6 +193,22 @@ TEST_F(EventsFile, HeadersAreRecognisedAsWholeTerminatedTexts) {
     EXPECT_TRUE(got.empty());
     iotest::freeAll(got);
   }
+}
+
+// Entries that lie across the reader's buffer boundaries read whole.
+TEST_F(EventsFile, AFileLargerThanTheReadersBufferReadsWhole) {
+  std::vector<PEVENT> list;
+  for (ULONG i = 0; i < 400; ++i) {
+    Texts t;
+    t.message = std::string(100 + i * 7 % 500, static_cast<char>('a' + i % 26));
+    list.push_back(makeEvent(sampleFixed(i + 1), t));
+  }
+  writeList(list);
+  ASSERT_GT(iotest::readFile(name).size(), size_t{2 * EVENTS_SOURCE_BUFFER});
+  EXPECT_EQ(load(), EVENTS_EOF);
+  ASSERT_EQ(records.size(), list.size());
+  for (size_t i = 0; i < list.size(); ++i) EXPECT_TRUE(sameRecord(records[i], list[i])) << "record " << i;
+  iotest::freeAll(list);
 }
 
 TEST_F(EventsFile, AHeaderOnlyFileHoldsNoEntry) {

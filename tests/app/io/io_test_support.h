@@ -207,6 +207,36 @@ inline std::vector<PEVENT> readAll(const std::string &path, ULONG *version, ULON
   return records;
 }
 
+// The same reading as the reader thread does it: through the buffered
+// source, into records made like one new record that hold their strings at
+// their length.
+inline std::vector<PEVENT> readAllBuffered(const std::string &path, ULONG *version, ULONG *result) {
+  std::vector<PEVENT> records;
+  *version = EVENTS_VERSION_NONE;
+  *result = 0;
+  HFILE file = openForReading(path);
+  if (!file) return records;
+  EVENTSSOURCE source;
+  eventsSourceOpen(&source, file);
+  *version = eventsSourceReadVersion(&source);
+  PEVENT blank = eventCreate();
+  if (*version != EVENTS_VERSION_NONE) {
+    for (;;) {
+      PEVENT e = nullptr;
+      ULONG rc = blank ? eventsSourceReadNew(&source, blank, *version, &e) : ERROR_NOT_ENOUGH_MEMORY;
+      if (rc != 0) {
+        *result = rc;
+        break;
+      }
+      records.push_back(e);
+    }
+  }
+  eventFree(blank);
+  eventsSourceClose(&source);
+  DosClose(file);
+  return records;
+}
+
 inline void freeAll(std::vector<PEVENT> &records) {
   for (PEVENT e : records) eventFree(e);
   records.clear();

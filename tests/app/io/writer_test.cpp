@@ -199,6 +199,53 @@ TEST_F(Writer, UnknownCodesLongMessagesAndBadTicketsAreIgnored) {
   expectFileHolds(list);
 }
 
+// Messages written one behind the other in one pipe write are served as
+// if each had come alone; a write of another length is none of ours.
+TEST_F(Writer, MessagesBatchedInOneWriteAreServedInOrder) {
+  startWriter(eventsName);
+  EventList list;
+  list.addMany(3, 1);
+  std::vector<ULONG> words = {WP_OPEN, 0};
+  for (PEVENT e = list.head->next; e; e = e->next) {
+    words.push_back(WP_RECORD);
+    words.push_back(PlatTicketIssue(eventDuplicate(bag, e)));
+  }
+  words.push_back(WP_CLOSE);
+  words.push_back(0);
+  HFILE pipe = openPipe();
+  ULONG oddBatch[5] = {WP_OPEN, 0, WP_STOP, 0, 0};  // 20 bytes: dropped whole
+  ULONG written = 0;
+  ASSERT_EQ(DosWrite(pipe, oddBatch, sizeof oddBatch, &written), 0u);
+  ASSERT_EQ(DosWrite(pipe, words.data(), static_cast<ULONG>(words.size() * 4), &written), 0u);
+  DosClose(pipe);
+  ASSERT_EQ(waitForRewrite(), 0u);
+  ASSERT_EQ(DosWaitNPipe(WRITER_PIPE_NAME, kSafetyMs), 0u);
+  expectFileHolds(list);
+  EXPECT_EQ(writerLastRewriteFailed(), 0u);
+}
+
+// A stop in the middle of a batch ends the writer; the copies behind it are
+// freed (the sanitizer build checks for leaks) and the file is untouched.
+TEST_F(Writer, AStopInsideABatchEndsTheWriterAndFreesWhatFollows) {
+  startWriter(eventsName);
+  EventList before;
+  before.addMany(2, 1);
+  saveWhole(before);
+  Bytes old = iotest::readFile(linuxName());
+  ULONG words[] = {WP_STOP, 0, WP_OPEN, 0, WP_RECORD, PlatTicketIssue(eventCreate()), WP_NEWNAME,
+                   PlatTicketIssue(strdup("C:\\OTHER.DAT")), WP_CLOSE, 0};
+  HFILE pipe = openPipe();
+  ULONG written = 0;
+  ASSERT_EQ(DosWrite(pipe, words, sizeof words, &written), 0u);
+  DosClose(pipe);
+  for (ULONG waited = 0; writerRunning() > 0 && waited < kSafetyMs; waited += 5) DosSleep(5);
+  ASSERT_EQ(writerRunning(), 0);
+  writerStarted = false;  // nothing left to stop
+  EXPECT_EQ(PlatTicketRedeem(words[5]), nullptr);
+  EXPECT_EQ(PlatTicketRedeem(words[7]), nullptr);
+  EXPECT_EQ(iotest::readFile(linuxName()), old);
+}
+
 TEST_F(Writer, ANewNameIsUsedFromTheNextRewriteOn) {
   startWriter(eventsName);
   ASSERT_EQ(writerNewName(heapCopy(dosName(dir + "/OTHER.DAT"))), 0u);
@@ -435,8 +482,9 @@ TEST_F(Writer, ADuplicateThatCannotBeMadeIsReportedOnceAndDropsTheRewrite) {
   list.addMany(5, 10);
   static int allocations;
   allocations = 0;
-  // A duplicate takes seven allocations: the second one fails.
-  coreAlloc = [](size_t cb) -> void * { return ++allocations == 13 ? nullptr : std::malloc(cb); };
+  // A duplicate takes two allocations (the record with its strings, the
+  // message): the third record's first one fails.
+  coreAlloc = [](size_t cb) -> void * { return ++allocations == 5 ? nullptr : std::malloc(cb); };
   EXPECT_EQ(writerHandOver(bag, list.head), 0u);
   coreResetServices();
   ASSERT_EQ(waitForRewrite(), 0u);

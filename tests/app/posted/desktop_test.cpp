@@ -205,6 +205,64 @@ TEST_F(Desktop, WithTheRestoreOptionANewDocumentFillsTheRestoredDesktop) {
   EXPECT_EQ(mdi->hwndActive, documentOf(1));
 }
 
+// Someone types in another window of the program (an event window, a
+// dialog: a frame of its own with an entry field) when a document arrives,
+// with the restore option on or off.
+class ArrivingWhileTypingElsewhere : public Desktop, public ::testing::WithParamInterface<ULONG> {
+ protected:
+  void SetUp() override {
+    Desktop::SetUp();
+    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+    other = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Elsewhere", 0, 0, 0, nullptr);
+    ASSERT_NE(other, NULLHANDLE);
+    entry = WinCreateWindow(other, WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 100, 20, other, HWND_TOP, 1, nullptr,
+                            nullptr);
+    ASSERT_NE(entry, NULLHANDLE);
+    WinSetWindowPos(other, HWND_TOP, 100, 100, 300, 200, SWP_SHOW | SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
+    WinSetFocus(HWND_DESKTOP, entry);
+    ready();
+    restoreOption() = GetParam();
+  }
+  void TearDown() override {
+    WinDestroyWindow(other);
+    Desktop::TearDown();
+  }
+  HWND other = NULLHANDLE, entry = NULLHANDLE;
+};
+
+TEST_P(ArrivingWhileTypingElsewhere, TheKeyboardStaysAndTheDesktopAsksForAttention) {
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+  ASSERT_FALSE(urgent(frame));
+  post(1, "Due", "text");
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), other);
+  EXPECT_TRUE(urgent(frame));
+  EXPECT_FALSE(urgent(other));
+  EXPECT_EQ(documents().front(), documentOf(1)) << "the new document is still on top of the others";
+
+  // The user turns to the desktop: the call is answered.
+  WinSetActiveWindow(HWND_DESKTOP, frame);
+  pump();
+  EXPECT_FALSE(urgent(frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ArrivingWhileTypingElsewhere, ::testing::Values(1u, 0u),
+                         [](const ::testing::TestParamInfo<ULONG> &info) {
+                           return std::string(info.param ? "Restoring" : "NotRestoring");
+                         });
+
+TEST_F(Desktop, ANewDocumentOnTheActiveDesktopTakesTheKeyboard) {
+  ready();
+  restoreOption() = 1;
+  WinSetActiveWindow(HWND_DESKTOP, frame);
+  pump();
+  post(1, "Due", "text");
+  HWND docFrame = WinQueryWindow(documentOf(1), QW_PARENT);
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  EXPECT_TRUE(focus == docFrame || WinIsChild(focus, docFrame)) << "the document has the keyboard";
+  EXPECT_FALSE(urgent(frame)) << "the desktop is in front of the user already";
+}
+
 TEST_F(Desktop, CtrlCCascadesTheDocuments) {
   ready();
   post(1, "One", "a");

@@ -8,6 +8,7 @@
 
 #include "app/core/window_fixture.h"
 #include "b2base/mdi.h"
+#include "plat/wintest.h"
 #include "posted/posted.h"
 #include "res/tarvodlg.h"
 #include "support/memory_ps.h"
@@ -121,6 +122,10 @@ class PostedFixture : public wintest::WindowFixture {
   }
 
   size_t countOf(HWND hwnd, ULONG msg) { return takeOf(hwnd, msg).size(); }
+
+  // Whether the screen shows the window's top-level window as asking for
+  // the user's attention.
+  static bool urgent(HWND hwnd) { return PlatTestQueryWindowUrgent(hwnd) != FALSE; }
 
   HWND main = NULLHANDLE;
   HWND desktop = NULLHANDLE;

@@ -175,6 +175,36 @@ TEST_F(MainWindow, InitializingGivesWayToTheCountWhenStartUpEnds) {
   EXPECT_TRUE(showsLines(kDate, kTime, "No pending events"));
 }
 
+// Records loaded during start-up leave the line alone; it is drawn again
+// when start-up ends, with the count.
+TEST_F(MainWindow, LoadedRecordsDrawTheLineOnceWhenStartUpEnds) {
+  nameEventsFile("C:\\EVENTS.DAT");
+  makeMainWindow();
+  WinSendMsg(client, UM_INITIALIZE, MPVOID, MPVOID);
+  pump();
+  step(STEP_IOREADY, ioHandler);
+  WinUpdateWindow(frame);
+  RECTL update{};
+  ASSERT_FALSE(WinQueryUpdateRect(client, &update));
+  for (ULONG key = 1; key <= 3; ++key) {
+    PEVENT e = eventCreate();
+    e->key = key;
+    e->type = IDS_TYPE_MESSAGE;
+    e->frequency = IDS_FREQ_DAYS;
+    e->nextTime = at(2001, 5, 7, 9, 0);
+    std::strcpy(e->title, "Loaded");
+    WinPostMsg(client, UM_ADDEVENT, MPFROMP(e), MPVOID);
+  }
+  // Everything the records bring about is handled, nothing painted: what
+  // is left to draw stays in the update region.
+  QMSG q;
+  for (int i = 0; i < 1000 && WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE) && q.msg != WM_PAINT; ++i)
+    WinDispatchMsg(hab, &q);
+  EXPECT_FALSE(WinQueryUpdateRect(client, &update)) << "nothing to draw while loading";
+  step(STEP_LOADED);
+  EXPECT_TRUE(showsLines(kDate, kTime, "3 pending events"));
+}
+
 TEST_F(MainWindow, TheCountFollowsTheList) {
   startMainWindow();
   ASSERT_TRUE(showsLines(kDate, kTime, "No pending events"));

@@ -170,8 +170,10 @@ TEST(Program, AFailedSaveAtTheEndOfTheSessionIsRescuedAndEndsWithStatus1) {
   writeOneEvent(file);
   std::string rescued = std::string(std::getenv("XDG_STATE_HOME")) + "/tarvo/EVENTS.DAT.RESCUE";
   unlink(rescued.c_str());
-  // Away from second 15, where a changed list is saved by itself.
-  for (time_t now = time(nullptr); now % 60 >= 10 && now % 60 <= 17; now = time(nullptr)) usleep(200 * 1000);
+  // Well away from second 15, where a changed list is saved by itself: the
+  // directory must be gone before the loaded list is first saved, also on a
+  // slow machine.
+  for (time_t now = time(nullptr); now % 60 < 18 || now % 60 > 55; now = time(nullptr)) usleep(200 * 1000);
 
   Child child(testenv::root() + "/trace-rescue.txt");
   ASSERT_TRUE(child.start());

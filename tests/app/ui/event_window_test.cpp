@@ -232,6 +232,26 @@ TEST_F(EventWindow, ScheduleHandsTheTrimmedRecordToTheOwner) {
   EXPECT_NE(e->style.lcid, STYLE_UNSET);
 }
 
+// A record copied from the list holds its title at its length; a longer
+// title typed in the window is taken whole.
+TEST_F(EventWindow, ACopiedRecordTakesALongerTitle) {
+  PEVENT listed = eventCreate();
+  std::strcpy(listed->title, "Gym");
+  listed->type = IDS_TYPE_MESSAGE;
+  listed->frequency = IDS_FREQ_DAYS;
+  listed->nextTime = wintest::at(2001, 5, 6, 12, 30);
+  PEVENT e = eventClone(listed);
+  eventFree(listed);
+  ASSERT_EQ(e->cbHeld[EVS_TITLE], sizeof "Gym");
+  HWND client = open(e);
+  std::string title(EVENT_CB_TITLE - 1, 't');
+  type(client, IDC_EV_TITLE, title.c_str());
+  WinSendDlgItemMsg(client, IDC_EV_MESSAGE, MLM_INSERT, MPFROMP("Bring the towel"), MPVOID);
+  command(client, IDM_SCHEDULE);
+  ASSERT_EQ(scheduled.size(), 1u);
+  EXPECT_EQ(scheduled[0]->title, title);
+}
+
 TEST_F(EventWindow, AFullMessageIsStoredWholeAndNoMore) {
   PEVENT e = listedEvent();
   std::free(e->message);

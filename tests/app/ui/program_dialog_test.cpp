@@ -179,6 +179,29 @@ TEST_F(ProgramDialog, AProgramNotFoundIsAskedAboutAndOkStoresItInUpperCase) {
   EXPECT_EQ(event->program, upper(root + "/bin/later.exe"));
 }
 
+// A loaded or copied event holds its texts at their length: OK and Run Now
+// give the longer values room, in the event and in the copy they check.
+TEST_F(ProgramDialog, AnEventHeldAtItsLengthTakesLongerValues) {
+  PEVENT held = eventClone(event);
+  eventFree(event);
+  event = held;
+  ASSERT_EQ(event->cbHeld[EVS_PROGRAM], 1u);
+  std::string parameters(EVENT_CB_PARAMETERS - 1, 'p');
+  HWND dialog = open();
+  type(dialog, root + "/bin/tool", parameters, root + "/work", "Default");
+  command(dialog, IDC_PROGRUNNOW);
+  pump();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].program, driveForm(root + "/bin/tool"));
+  EXPECT_EQ(runs[0].parameters, parameters);
+  command(dialog, IDC_PROGOK);
+  EXPECT_EQ(dismissedWith(dialog), std::vector<ULONG>{0});
+  EXPECT_EQ(event->program, driveForm(root + "/bin/tool"));
+  EXPECT_EQ(event->parameters, parameters);
+  EXPECT_EQ(event->workingDir, driveForm(root + "/work"));
+  EXPECT_EQ(event->cbHeld[EVS_PARAMETERS], static_cast<ULONG>(EVENT_CB_PARAMETERS));
+}
+
 TEST_F(ProgramDialog, AWorkingDirectoryNotFoundIsAskedAboutAndOkStoresItQualified) {
   HWND dialog = open();
   type(dialog, "tool", "", "later/");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ class WndHelpers : public ::testing::Test {
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
     ASSERT_TRUE(WinRegisterClass(hab, "WndTestClient", ClientProc, 0, 0));
+    // Every test starts as a first run: no place saved by an earlier one.
+    PrfWriteProfileData(HINI_USERPROFILE, kApp, "SWP", nullptr, 0);
+    PrfWriteProfileData(HINI_USERPROFILE, kApp, "RESTORE", nullptr, 0);
   }
   void TearDown() override {
     for (HWND w : windows) WinDestroyWindow(w);
@@ -145,6 +149,101 @@ TEST_F(WndHelpers, AStateRecordWithoutItsRestoreRectangleChangesNothing) {
   PrfWriteProfileData(HINI_USERPROFILE, kApp, "SWP", record, sizeof record);
   EXPECT_FALSE(WNDSETWINDOWPOSITION(client, kApp));
   EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
+}
+
+// ----- Saved places that cannot be used ------------------------------------
+
+// A saved place as a profile may hold it: the state flags and the frame's
+// rectangle (in "SWP" for a normal window, in "RESTORE" for the others).
+struct SavedPlace {
+  const char *name;
+  ULONG state;  // SWP_RESTORE, SWP_MINIMIZE or SWP_MAXIMIZE
+  LONG x, y, cx, cy;
+};
+
+void PrintTo(const SavedPlace &place, std::ostream *os) { *os << place.name; }
+
+void writeSavedPlace(const SavedPlace &place) {
+  auto put = [](unsigned char *at, ULONG value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+  };
+  unsigned char record[36] = {};
+  put(record, place.state | SWP_MOVE | SWP_SIZE | SWP_SHOW);
+  put(record + 4, static_cast<ULONG>(place.cy));
+  put(record + 8, static_cast<ULONG>(place.cx));
+  put(record + 12, static_cast<ULONG>(place.y));
+  put(record + 16, static_cast<ULONG>(place.x));
+  PrfWriteProfileData(HINI_USERPROFILE, kApp, "SWP", record, sizeof record);
+  const LONG words[4] = {place.x, place.y, place.cx, place.cy};
+  unsigned char restore[8];
+  for (int i = 0; i < 4; ++i) {
+    restore[2 * i] = static_cast<unsigned char>(words[i]);
+    restore[2 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
+  }
+  PrfWriteProfileData(HINI_USERPROFILE, kApp, "RESTORE", restore, sizeof restore);
+}
+
+class UnusableSavedPlace : public WndHelpers, public ::testing::WithParamInterface<SavedPlace> {};
+
+// The frame starts where it would with nothing saved (makeFrame's 40, 50,
+// 300 x 200, normal), and the answer says nothing was applied.
+TEST_P(UnusableSavedPlace, IsNotUsedAndTheFrameKeepsItsDefaults) {
+  writeSavedPlace(GetParam());
+  HWND client;
+  HWND frame = makeFrame(&client);
+  EXPECT_FALSE(WNDSETWINDOWPOSITION(client, kApp));
+  SWP swp;
+  WinQueryWindowPos(frame, &swp);
+  EXPECT_EQ(swp.x, 40);
+  EXPECT_EQ(swp.y, 50);
+  EXPECT_EQ(swp.cx, 300);
+  EXPECT_EQ(swp.cy, 200);
+  EXPECT_TRUE(swp.fl & SWP_RESTORE);
+  EXPECT_EQ(WinQueryWindowUShort(frame, QWS_CXRESTORE), 300);
+}
+
+// The headless screen is 1024 x 768.
+INSTANTIATE_TEST_SUITE_P(
+    WndHelpers, UnusableSavedPlace,
+    ::testing::Values(SavedPlace{"OnePelSquare", SWP_RESTORE, 0, 767, 1, 1},
+                      SavedPlace{"SmallerThanTheFrameCanBe", SWP_RESTORE, 100, 100, 20, 8},
+                      SavedPlace{"RightOfTheScreen", SWP_RESTORE, 1024, 100, 300, 200},
+                      SavedPlace{"AboveTheScreen", SWP_RESTORE, 100, 768, 300, 200},
+                      SavedPlace{"LeftOfTheScreen", SWP_RESTORE, -300, 100, 300, 200},
+                      SavedPlace{"BelowTheScreen", SWP_RESTORE, 100, -200, 300, 200},
+                      SavedPlace{"MinimisedOverAOnePelSquare", SWP_MINIMIZE, 0, 0, 1, 1},
+                      SavedPlace{"MaximisedOverAPlaceOffTheScreen", SWP_MAXIMIZE, 2000, 100, 300, 200}),
+    [](const ::testing::TestParamInfo<SavedPlace> &info) { return std::string(info.param.name); });
+
+TEST_F(WndHelpers, APlacePartlyOnTheScreenIsUsed) {
+  writeSavedPlace({"", SWP_RESTORE, -250, 700, 300, 200});
+  HWND client;
+  HWND frame = makeFrame(&client);
+  EXPECT_TRUE(WNDSETWINDOWPOSITION(client, kApp));
+  SWP swp;
+  WinQueryWindowPos(frame, &swp);
+  EXPECT_EQ(swp.x, -250);
+  EXPECT_EQ(swp.y, 700);
+}
+
+TEST_F(WndHelpers, AOnePelProfileRecoversAtTheNextSave) {
+  writeSavedPlace({"", SWP_RESTORE, 0, 767, 1, 1});
+  HWND client;
+  HWND frame = makeFrame(&client);
+  EXPECT_FALSE(WNDSETWINDOWPOSITION(client, kApp));
+  ASSERT_TRUE(WNDSAVEWINDOWPOSITION(client, kApp));
+  WinDestroyWindow(frame);
+  windows.clear();
+
+  HWND client2;
+  HWND frame2 = makeFrame(&client2);
+  WinSetWindowPos(frame2, HWND_TOP, 0, 0, 0, 0, SWP_MOVE | SWP_SIZE);  // no longer the defaults
+  EXPECT_TRUE(WNDSETWINDOWPOSITION(client2, kApp));
+  SWP swp;
+  WinQueryWindowPos(frame2, &swp);
+  EXPECT_EQ(swp.x, 40);
+  EXPECT_EQ(swp.cx, 300);
+  EXPECT_EQ(swp.cy, 200);
 }
 
 // A stored record of the wrong size is some other or a damaged entry: it is

@@ -2,6 +2,7 @@
 #include "display/x11/x11_display.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -189,14 +190,37 @@ TEST_F(X11, SurfaceIsAWindowOfItsOwnWithNameClassIconAndPlace) {
                                                                   'r', 'e', 'c', 'o', 'r', 'd', 0}));
   std::vector<long> icon_property = property32(w, "_NET_WM_ICON");
   for (long &value : icon_property) value &= 0xFFFFFFFF;  // Xlib widens 32-bit items with their sign
-  EXPECT_EQ(icon_property, (std::vector<long>{2, 2, 0xFFFF0000, 0xFF00FF00, 0x800000FF, 0}));
+  // The icon at the three sizes a desktop picks from, each a width, a
+  // height and the pixels from the top; the corners keep their colours.
+  std::vector<int> sides;
+  for (size_t at = 0; at + 2 <= icon_property.size();) {
+    const long width = icon_property[at], height = icon_property[at + 1];
+    ASSERT_EQ(width, height);
+    ASSERT_LE(at + 2 + width * height, icon_property.size());
+    const long *pixels = icon_property.data() + at + 2;
+    sides.push_back(static_cast<int>(width));
+    EXPECT_EQ(pixels[0], 0xFFFF0000) << width;
+    EXPECT_EQ(pixels[width - 1], 0xFF00FF00) << width;
+    EXPECT_EQ(pixels[(height - 1) * width] & 0xFF0000FF, 0x800000FF) << width;
+    EXPECT_EQ(pixels[height * width - 1] >> 24, 0) << width;
+    at += 2 + width * height;
+  }
+  EXPECT_EQ(sides, (std::vector<int>{16, 32, 48}));
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  EXPECT_EQ(text(property8(w, "WM_CLIENT_MACHINE")), std::string(host));
+  EXPECT_EQ(property32(w, "_NET_WM_PID"), (std::vector<long>{getpid()}));
   std::vector<long> motif = property32(w, "_MOTIF_WM_HINTS");
   ASSERT_EQ(motif.size(), 5u);
   EXPECT_EQ(motif[0] & 2, 2) << "decorations are given";
   EXPECT_EQ(motif[2], 0) << "and there are none";
   std::vector<long> protocols = property32(w, "WM_PROTOCOLS");
-  EXPECT_NE(std::find(protocols.begin(), protocols.end(), long(XInternAtom(probe_, "WM_DELETE_WINDOW", False))),
-            protocols.end());
+  for (const char *protocol : {"WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"})
+    EXPECT_NE(std::find(protocols.begin(), protocols.end(), long(XInternAtom(probe_, protocol, False))),
+              protocols.end())
+        << protocol;
+  EXPECT_EQ(property32(w, "_NET_WM_WINDOW_TYPE"),
+            (std::vector<long>{long(XInternAtom(probe_, "_NET_WM_WINDOW_TYPE_NORMAL", False))}));
 
   SurfaceId dialog = display_->create_surface({{150, 250, 100, 50}, 0, id});
   Window dw = display_->window_of(dialog);
@@ -205,6 +229,9 @@ TEST_F(X11, SurfaceIsAWindowOfItsOwnWithNameClassIconAndPlace) {
   // the display's requests, so wait for the hint to arrive.
   ASSERT_TRUE(eventually([&] { return XGetTransientForHint(probe_, dw, &owner) != 0; }));
   EXPECT_EQ(owner, w);
+  EXPECT_EQ(property32(dw, "_NET_WM_WINDOW_TYPE"),
+            (std::vector<long>{long(XInternAtom(probe_, "_NET_WM_WINDOW_TYPE_DIALOG", False))}))
+      << "a transient window is a dialog";
 
   ASSERT_TRUE(display_->set_geometry(id, {10, 0, 400, 100}));
   EXPECT_TRUE(eventually([&] {
@@ -432,6 +459,130 @@ TEST_F(X11, DeleteWindowMessageIsACloseRequest) {
   ASSERT_TRUE(log_.wait_for_type(EventType::Close, &close));
   EXPECT_EQ(close.surface, id);
   EXPECT_EQ(close.user, 7u);
+}
+
+// ----- Living with a window manager: the probe plays one ------------------
+
+// A message of the WM_PROTOCOLS kind, as a window manager sends it.
+void send_protocol(::Display *dpy, Window w, const char *protocol, long stamp = CurrentTime) {
+  XEvent message = {};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = w;
+  message.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, protocol, False));
+  message.xclient.data.l[1] = stamp;
+  message.xclient.data.l[2] = static_cast<long>(w);
+  XSendEvent(dpy, w, False, NoEventMask, &message);
+  XSync(dpy, False);
+}
+
+TEST_F(X11, APingIsAnsweredToTheRoot) {
+  SurfaceId id = open_shown({0, 0, 50, 50});
+  Window w = display_->window_of(id), root = DefaultRootWindow(probe_);
+  XSelectInput(probe_, root, SubstructureNotifyMask);
+  XSync(probe_, False);
+  send_protocol(probe_, w, "_NET_WM_PING", 4242);
+  XEvent answer;
+  ASSERT_TRUE(eventually([&] {
+    while (XCheckTypedEvent(probe_, ClientMessage, &answer))
+      if (answer.xclient.window == root) return true;
+    return false;
+  }));
+  EXPECT_EQ(answer.xclient.data.l[0], long(XInternAtom(probe_, "_NET_WM_PING", False)));
+  EXPECT_EQ(answer.xclient.data.l[1], 4242);
+  EXPECT_EQ(answer.xclient.data.l[2], long(w)) << "names the window that was asked";
+}
+
+TEST_F(X11, TakeFocusGivesTheWindowTheKeyboard) {
+  SurfaceId id = open_shown({0, 0, 50, 50});
+  send_protocol(probe_, display_->window_of(id), "WM_TAKE_FOCUS");
+  EXPECT_TRUE(log_.wait_for([id](const Event &e) { return e.type == EventType::FocusIn && e.surface == id; }));
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(probe_, &focus, &revert);
+  EXPECT_EQ(focus, display_->window_of(id));
+}
+
+TEST_F(X11, UrgencyIsAHintAndAStateUntilTakenBack) {
+  SurfaceId id = open_shown({0, 0, 50, 50});
+  SurfaceId other = open_shown({100, 0, 50, 50});
+  activate_and_wait(other);
+  Window w = display_->window_of(id);
+  Atom demands = XInternAtom(probe_, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
+  auto urgent = [&] {
+    XWMHints *hints = XGetWMHints(probe_, w);
+    bool on = hints && (hints->flags & XUrgencyHint);
+    if (hints) XFree(hints);
+    return on;
+  };
+  auto demanding = [&] {
+    std::vector<long> states = property32(w, "_NET_WM_STATE");
+    return std::find(states.begin(), states.end(), long(demands)) != states.end();
+  };
+  ASSERT_TRUE(display_->set_urgent(id, true));
+  EXPECT_TRUE(eventually([&] { return urgent() && demanding(); }));
+  ASSERT_TRUE(display_->set_urgent(id, false));
+  EXPECT_TRUE(eventually([&] { return !urgent() && !demanding(); }));
+
+  // The focus alone clears nothing: a window manager may pass it by.
+  ASSERT_TRUE(display_->set_urgent(id, true));
+  ASSERT_TRUE(eventually([&] { return urgent(); }));
+  activate_and_wait(id);
+  XSync(probe_, False);
+  EXPECT_TRUE(urgent());
+}
+
+TEST_F(X11, TheSmallestSizeIsInTheNormalHints) {
+  SurfaceId id = open_shown({0, 0, 200, 100});
+  ASSERT_TRUE(display_->set_min_size(id, 120, 60));
+  XSizeHints hints = {};
+  long supplied = 0;
+  ASSERT_TRUE(eventually([&] {
+    return XGetWMNormalHints(probe_, display_->window_of(id), &hints, &supplied) && (hints.flags & PMinSize);
+  }));
+  EXPECT_EQ(hints.min_width, 120);
+  EXPECT_EQ(hints.min_height, 60);
+  EXPECT_TRUE(hints.flags & USPosition) << "the place is still the program's";
+}
+
+// A window manager announces itself on the root; the display notices when
+// it comes and goes, and only then hands drags and minimising to it.
+TEST_F(X11, AWindowManagerIsSeenWhenItAnnouncesItself) {
+  EXPECT_FALSE(display_->window_manager()) << "a bare server";
+  SurfaceId id = open_shown({0, 0, 50, 50});
+  EXPECT_FALSE(display_->begin_drag(id, Drag::Move, 10, 10));
+  EXPECT_FALSE(display_->set_minimized(id, true));
+
+  Window root = DefaultRootWindow(probe_);
+  Window check = XCreateSimpleWindow(probe_, root, 0, 0, 1, 1, 0, 0, 0);
+  Atom check_atom = XInternAtom(probe_, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom supported = XInternAtom(probe_, "_NET_SUPPORTED", False);
+  long moveresize = long(XInternAtom(probe_, "_NET_WM_MOVERESIZE", False));
+  XChangeProperty(probe_, check, check_atom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&check), 1);
+  XChangeProperty(probe_, root, supported, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&moveresize), 1);
+  XChangeProperty(probe_, root, check_atom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&check), 1);
+  XSync(probe_, False);
+  ASSERT_TRUE(eventually([&] { return display_->window_manager(); }));
+
+  // The drag goes to the root as _NET_WM_MOVERESIZE, at X's coordinates.
+  XSelectInput(probe_, root, SubstructureRedirectMask);
+  XSync(probe_, False);
+  EXPECT_TRUE(display_->begin_drag(id, Drag::BottomRight, 30, 700));
+  XEvent asked;
+  ASSERT_TRUE(eventually([&] { return XCheckTypedEvent(probe_, ClientMessage, &asked); }));
+  EXPECT_EQ(asked.xclient.message_type, XInternAtom(probe_, "_NET_WM_MOVERESIZE", False));
+  EXPECT_EQ(asked.xclient.window, display_->window_of(id));
+  EXPECT_EQ(asked.xclient.data.l[0], 30);
+  EXPECT_EQ(asked.xclient.data.l[1], kScreenHeight - 1 - 700);
+  EXPECT_EQ(asked.xclient.data.l[2], 4) << "bottom right";
+  EXPECT_EQ(asked.xclient.data.l[3], 1) << "button 1";
+
+  // A window manager that goes leaves a stale property behind.
+  XDestroyWindow(probe_, check);
+  XChangeProperty(probe_, root, check_atom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&check), 1);
+  XSync(probe_, False);
+  EXPECT_TRUE(eventually([&] { return !display_->window_manager(); }));
 }
 
 // Asks the owner of CLIPBOARD for target as another program would.

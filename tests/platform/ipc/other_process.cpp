@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "dos/pipe_internal.h"
+#include "plat/desk.h"
 #include "plat/dosipc.h"
 
 
@@ -79,6 +80,17 @@ int act(const std::string &action, const char *name) {
     HPIPE server = 0;
     say({DosCreateNPipe(name, &server, NP_NOINHERIT, NP_TYPE_MESSAGE | NP_READMODE_MESSAGE | 1, 8, 4096, 0)});
     die();
+  } else if (action == "channel-listen-and-die") {
+    HCHANNEL channel = 0;
+    APIRET open = PlatChannelOpen(name, 0, &channel);
+    say({open, open == NO_ERROR ? PlatChannelListen(channel, NULLHANDLE, 0) : open});
+    die();
+  } else if (action == "channel-hold") {
+    HCHANNEL channel = 0;
+    APIRET open = PlatChannelOpen(name, 0, &channel);
+    say({open});
+    wait_for_end_of_input();
+    if (open == NO_ERROR) PlatChannelClose(channel);
   } else {
     return 2;
   }

@@ -2,6 +2,9 @@
 // capture.
 #include "display_fixture.h"
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 using msgtest::kMp1;
@@ -357,6 +360,91 @@ TEST_F(Input, TheDisplaysFocusReportsActivateAndDeactivate) {
   ASSERT_TRUE(WinQueryWindowPos(a, &swp));
   EXPECT_EQ(swp.x, 30);
   EXPECT_EQ(swp.cy, 110);
+}
+
+// Raising is not activating: a top-level window raised without
+// SWP_ACTIVATE leaves the keyboard where it is, on the layer's side and on
+// the screen's, however it is raised.
+struct Raise {
+  const char *name;
+  ULONG fl;
+};
+
+void PrintTo(const Raise &raise, std::ostream *os) { *os << raise.name; }
+
+class RaisingWithoutActivation : public DisplayTest, public ::testing::WithParamInterface<Raise> {};
+
+TEST_P(RaisingWithoutActivation, KeepsTheKeyboard) {
+  HWND a = Window(HWND_DESKTOP, 0, 0, 100, 100, WS_VISIBLE, "a");
+  HWND child = Window(a, 10, 10, 50, 20, WS_VISIBLE, "child");
+  HWND b = Window(HWND_DESKTOP, 50, 0, 100, 100, WS_VISIBLE, "b");
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, child));
+  Pump();
+  ASSERT_TRUE(WinSetWindowPos(b, HWND_TOP, 0, 0, 0, 0, GetParam().fl));
+  Pump();
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), child);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), a);
+  EXPECT_EQ(headless->active(), SurfaceOf(a));
+  EXPECT_EQ(headless->stacking().back(), SurfaceOf(b)) << "b is raised all the same";
+
+  // A window manager that answers the raise by focusing b (a's surface
+  // losing the keyboard first) is overruled.
+  Event out;
+  out.type = EventType::FocusOut;
+  out.surface = SurfaceOf(a);
+  ASSERT_TRUE(headless->inject(out));
+  Event in;
+  in.type = EventType::FocusIn;
+  in.surface = SurfaceOf(b);
+  ASSERT_TRUE(headless->inject(in));
+  Pump();
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), a);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), child);
+  EXPECT_EQ(headless->active(), SurfaceOf(a)) << "the screen's keyboard went back";
+
+  // Its next choice is the user's (a task bar, a click on its decorations).
+  ASSERT_TRUE(headless->inject(in));
+  Pump();
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, RaisingWithoutActivation,
+                         ::testing::Values(Raise{"ZOrder", SWP_ZORDER}, Raise{"ZOrderAndShow", SWP_ZORDER | SWP_SHOW},
+                                           Raise{"RestoredShownAndRaised", SWP_ZORDER | SWP_SHOW | SWP_RESTORE}),
+                         [](const ::testing::TestParamInfo<Raise> &info) { return std::string(info.param.name); });
+
+TEST_F(Input, RaisingWithActivationMovesTheKeyboard) {
+  HWND a = Window(HWND_DESKTOP, 0, 0, 100, 100, WS_VISIBLE, "a");
+  HWND b = Window(HWND_DESKTOP, 50, 0, 100, 100, WS_VISIBLE, "b");
+  ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, a));
+  Pump();
+  ASSERT_TRUE(WinSetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE));
+  Pump();
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), b);
+  EXPECT_EQ(headless->active(), SurfaceOf(b));
+}
+
+// The window manager's own minimise and restore (its task bar) are
+// followed as the frame's states.
+TEST_F(Input, TheWindowManagersMinimiseAndRestoreAreFollowed) {
+  HWND a = Window(HWND_DESKTOP, 40, 60, 200, 100, WS_VISIBLE, "a");
+  Event minimized;
+  minimized.type = EventType::Minimize;
+  minimized.surface = SurfaceOf(a);
+  ASSERT_TRUE(headless->inject(minimized));
+  Pump();
+  EXPECT_TRUE(WinQueryWindowULong(a, QWL_STYLE) & WS_MINIMIZED);
+  Event restored;
+  restored.type = EventType::Restore;
+  restored.surface = SurfaceOf(a);
+  ASSERT_TRUE(headless->inject(restored));
+  Pump();
+  SWP swp;
+  ASSERT_TRUE(WinQueryWindowPos(a, &swp));
+  EXPECT_TRUE(swp.fl & SWP_RESTORE);
+  EXPECT_EQ(swp.x, 40);
+  EXPECT_EQ(swp.cx, 200);
+  EXPECT_EQ(swp.cy, 100);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Places, sizes, z-order and states of windows, and the surfaces of
 // top-level windows following them.
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "display_fixture.h"
@@ -208,6 +210,52 @@ TEST_F(WindowPos, MinimiseMaximiseRestoreGoThroughMinMaxFrameAndKeepTheRestorePl
   EXPECT_EQ(swp.x, 10);
   EXPECT_EQ(swp.cx, 200);
 }
+
+// Without a window manager a minimised top-level window is an icon of its
+// own on the screen: it goes where it covers no other window, row by row
+// from the bottom left, and to the bottom left when no place is free.
+struct IconPlaceCase {
+  const char *name;
+  RECTL cover;         // the window already on the screen
+  bool free_place;     // some slot stays clear of it
+};
+
+void PrintTo(const IconPlaceCase &c, std::ostream *os) { *os << c.name; }
+
+class MinimisedOnTheScreen : public DisplayTest, public ::testing::WithParamInterface<IconPlaceCase> {};
+
+TEST_P(MinimisedOnTheScreen, CoversNoOtherWindow) {
+  const RECTL &r = GetParam().cover;
+  HWND cover = Window(HWND_DESKTOP, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, WS_VISIBLE, "cover");
+  HWND frame = Window(HWND_DESKTOP, 300, 300, 200, 150, WS_VISIBLE, "frame");
+  ASSERT_NE(cover, NULLHANDLE);
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
+  SWP icon;
+  ASSERT_TRUE(WinQueryWindowPos(frame, &icon));
+  const bool overlaps = icon.x < r.xRight && r.xLeft < icon.x + icon.cx && icon.y < r.yTop && r.yBottom < icon.y + icon.cy;
+  if (GetParam().free_place) {
+    EXPECT_FALSE(overlaps) << "icon at " << icon.x << "," << icon.y;
+    EXPECT_GE(icon.x, 0);
+    EXPECT_LE(icon.x + icon.cx, 1024);
+  } else {
+    EXPECT_EQ(icon.x, 0);
+    EXPECT_EQ(icon.y, 0);
+  }
+  // Restored, it is the window it was.
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE));
+  SWP swp;
+  ASSERT_TRUE(WinQueryWindowPos(frame, &swp));
+  EXPECT_EQ(swp.x, 300);
+  EXPECT_EQ(swp.cx, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowPos, MinimisedOnTheScreen,
+    ::testing::Values(IconPlaceCase{"NothingInTheWay", {600, 500, 700, 600}, true},
+                      IconPlaceCase{"TheBottomLeftTaken", {0, 0, 200, 100}, true},
+                      IconPlaceCase{"TheBottomRowTaken", {0, 0, 1024, 60}, true},
+                      IconPlaceCase{"TheWholeScreenTaken", {0, 0, 1024, 768}, false}),
+    [](const ::testing::TestParamInfo<IconPlaceCase> &info) { return std::string(info.param.name); });
 
 // A saved placement puts the window back: the state flag in the record and
 // the restore words stored beside it.
