@@ -147,13 +147,14 @@ TEST_F(Dispatch, ADueProgramEventStartsItsProgramWithItsArgumentsAndDirectory) {
   EXPECT_EQ(LONGFROMMR(WinSendMsg(client, UM_QUERYPENDINGCOUNT, MPVOID, MPVOID)), 1u);
 }
 
-// A thousand events due at 10:00, half of them Program events that append
-// their parameter to flood.txt, half Message events; loaded without the
+// A thousand events due at 10:00: 900 Program events that append their
+// parameter to flood.txt and 100 Message events (each a document on the
+// desktop, the dearest part under the sanitizers); loaded without the
 // reader's pauses and started up.
 class Flood : public Dispatch {
  protected:
-  static constexpr int kPrograms = 500;
-  static constexpr int kMessages = 500;
+  static constexpr int kPrograms = 900;
+  static constexpr int kMessages = 100;
 
   void SetUp() override {
     Dispatch::SetUp();
