@@ -37,31 +37,30 @@ log=$out/rescue.log
 launch_record "$log"
 mv "$scratch/going" "$scratch/gone"
 
-# Waits for a box titled "Tarvo" on the screen; sets `box`.
-wait_box() {
-  box=""
-  for _ in $(seq 1 100); do
-    box=$(box_window)
-    [ -n "$box" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # Every box is answered with Enter (Yes to the question, OK to the others)
 # and kept as a picture, until the program has ended.  Besides the question
-# and the rescue box, the writer's own report of the failed rewrite may come
-# up (once, when the failure is new).
+# and the rescue box, the writer's own report of a failed rewrite may come
+# up (once, when the failure is new, at a save before Exit or during it);
+# Exit (Ctrl+Q) is pressed whenever no box is up and nothing was asked yet.
 sleep 0.5
-xdotool key ctrl+q
 shown=0
-while kill -0 "$record_pid" 2>/dev/null && [ "$shown" -lt 6 ]; do
-  wait_box || break
-  sleep 0.3
-  shown=$((shown + 1))
-  "$xshot" "$out/box$shown.png" "$box" || fail "could not take box $shown's picture"
-  xdotool key Return
-  sleep 0.3
+asked=0
+for _ in $(seq 1 100); do
+  kill -0 "$record_pid" 2>/dev/null || break
+  box=$(box_window)
+  if [ -n "$box" ]; then
+    sleep 0.3
+    shown=$((shown + 1))
+    "$xshot" "$out/box$shown.png" "$box" || fail "could not take box $shown's picture"
+    xdotool key Return
+    sleep 0.5
+    continue
+  fi
+  if ! grep -q 'message box.*terminate the Tarvo' "$log" && [ "$asked" -lt 5 ]; then
+    xdotool key ctrl+q
+    asked=$((asked + 1))
+  fi
+  sleep 0.5
 done
 for _ in $(seq 1 300); do
   kill -0 "$record_pid" 2>/dev/null || break
