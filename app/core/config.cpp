@@ -69,15 +69,32 @@ StoredName readEventsFile(HINI hini, PSZ name, ULONG cbName) {
   return StoredName::kTaken;
 }
 
-// A stored name that is too long is reported, so the question for a name
-// that follows at start-up does not come without a word.
+// A relative name (a profile written by hand) counts from the directory
+// the program starts in.  It is qualified here, once: a Program event
+// changes the process's current directory, and the rewrite must not then
+// make a new file there.  false when the qualified form does not fit; a
+// name the file layer cannot qualify at all is left as it is, and opening
+// it reports why.
+bool qualify(PSZ name, ULONG cbName) {
+  PSZ full = static_cast<PSZ>(coreAlloc(cbName));
+  if (!full) return true;
+  APIRET rc = DosQueryPathInfo(name, FIL_QUERYFULLNAME, full, cbName);
+  if (rc == NO_ERROR) std::memcpy(name, full, std::strlen(full) + 1);
+  std::free(full);
+  return rc != ERROR_BUFFER_OVERFLOW;
+}
+
+// A stored name that is too long, also once qualified, is reported, so the
+// question for a name that follows at start-up does not come without a
+// word.
 void loadEventsFile(HWND hwnd, ConfigData *data) {
   StoredName user = readEventsFile(HINI_USERPROFILE, data->name, data->cbName);
-  if (user == StoredName::kTaken) return;
-  StoredName system = readEventsFile(HINI_PROFILE, data->name, data->cbName);
-  if (system == StoredName::kTaken) return;
+  StoredName found = user;
+  if (found != StoredName::kTaken) found = readEventsFile(HINI_PROFILE, data->name, data->cbName);
+  if (found == StoredName::kTaken && qualify(data->name, data->cbName)) return;
+  bool tooLong = found == StoredName::kTaken || user == StoredName::kTooLong || found == StoredName::kTooLong;
   data->name[0] = '\0';
-  if (user == StoredName::kTooLong || system == StoredName::kTooLong)
+  if (tooLong)
     corePostToSelf(hwnd, UM_ERROR, MPFROMLONG(ERRORMP1(MSG_SRC_SYSTEM, kMsgNameTooLong)), MPFROMHWND(hwnd));
 }
 

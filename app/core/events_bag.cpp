@@ -13,12 +13,14 @@
 
 BAGHANDOVERFN bagHandOver = writerHandOver;
 BAGREWRITEFAILEDFN bagLastRewriteFailed = writerLastRewriteFailed;
+BAGREWRITEFAILEDFN bagLastRewriteError = writerLastRewriteError;
 PFNWP bagPastDueDialogProc = pastDueDialogProc;
 ULONG bagClosingWaitMs = BAG_CLOSING_WAIT_MS;
 
 void bagResetHooks(void) {
   bagHandOver = writerHandOver;
   bagLastRewriteFailed = writerLastRewriteFailed;
+  bagLastRewriteError = writerLastRewriteError;
   bagPastDueDialogProc = pastDueDialogProc;
   bagClosingWaitMs = BAG_CLOSING_WAIT_MS;
 }
@@ -31,6 +33,24 @@ constexpr ULONG kStepOfferDone = 4;
 
 bool delayedWriting(HWND hwnd) {
   return LOUSHORT(LONGFROMMR(WinSendMsg(hwnd, UM_QUERYCONFIG, MPFROMSHORT(CI_DELAYWRITE), MPVOID))) != 0;
+}
+
+// A change makes the list unsaved, also after a rescue copy was taken of
+// it at closing.
+void markChanged(BagData *d) {
+  d->status |= BAG_DIRTY;
+  d->status &= ~static_cast<ULONG>(BAG_RESCUED);
+}
+
+// One save request waits in the queue at a time: the save takes the whole
+// list, so the changes made meanwhile go with it.  A thousand events that
+// fire in one minute would otherwise queue thousands of saves, and each one
+// that finds a full queue runs at once, handing the whole list over again
+// for every event.
+void saveSoon(HWND hwnd, BagData *d) {
+  if (d->status & BAG_SAVEQUEUED) return;
+  d->status |= BAG_SAVEQUEUED;
+  corePostToSelf(hwnd, UM_SAVEEVENTS);
 }
 
 // Key 0 means "no key yet", so it is never handed out.
@@ -134,7 +154,7 @@ void destroy(HWND hwnd, BagData *d) {
 }
 
 void clearPosted(HWND hwnd, BagData *d, ULONG key) {
-  d->status |= BAG_DIRTY;
+  markChanged(d);
   eventClearPosted(key, d->head);
   saveSoonUnlessDelayed(hwnd, d);
 }
@@ -142,7 +162,7 @@ void clearPosted(HWND hwnd, BagData *d, ULONG key) {
 void quarter(HWND hwnd, BagData *d, ULONG which) {
   if (which == 1) {
     if (bagLastRewriteFailed && bagLastRewriteFailed()) d->status |= BAG_DIRTY;
-    if (d->status & BAG_DIRTY) corePostToSelf(hwnd, UM_SAVEEVENTS);
+    if (d->status & BAG_DIRTY) saveSoon(hwnd, d);
   } else if (which == 3 && !(d->status & BAG_BUSY)) {
     eventPurge(d->head);
     indexRebuild(d->index, d->head);
@@ -209,6 +229,7 @@ bool handleListMessage(HWND hwnd, BagData *d, ULONG msg, MPARAM mp1, MPARAM mp2,
       quarter(hwnd, d, SHORT1FROMMP(mp1));
       return true;
     case UM_SAVEEVENTS:
+      d->status &= ~static_cast<ULONG>(BAG_SAVEQUEUED);
       *result = MRFROMLONG(save(hwnd, d));
       return true;
     case UM_TASKSTATUS:
@@ -216,7 +237,7 @@ bool handleListMessage(HWND hwnd, BagData *d, ULONG msg, MPARAM mp1, MPARAM mp2,
       return true;
     case UM_QUERYCLOSE:
     case UM_SHUTDOWN:
-      closingSave(hwnd, d);
+      closingSave(hwnd, d, msg == UM_SHUTDOWN);
       *result = MRFROMLONG(1);
       return true;
     case UM_OPENPOSTED:
@@ -233,7 +254,7 @@ BagData *data(HWND hwnd) { return static_cast<BagData *>(WinQueryWindowPtr(hwnd,
 
 void addEvent(HWND hwnd, BagData *d, PEVENT record) {
   if (!record) return;
-  d->status |= BAG_DIRTY;
+  markChanged(d);
   if (record->key == 0) {
     record->key = nextKey(d);
   } else {
@@ -248,7 +269,7 @@ void addEvent(HWND hwnd, BagData *d, PEVENT record) {
 }
 
 PEVENT deleteEvent(HWND hwnd, BagData *d, ULONG key, bool wantCopy) {
-  d->status |= BAG_DIRTY;
+  markChanged(d);
   saveSoonUnlessDelayed(hwnd, d);
   PEVENT last = eventMarkDeleted(key, d->head);
   tellChanged(hwnd, d);
@@ -262,7 +283,7 @@ void saveSoonUnlessDelayed(HWND hwnd, BagData *d) {
     d->saveHeld = true;
     return;
   }
-  if (!delayedWriting(hwnd)) corePostToSelf(hwnd, UM_SAVEEVENTS);
+  if (!delayedWriting(hwnd)) saveSoon(hwnd, d);
 }
 
 ULONG save(HWND hwnd, BagData *d) {

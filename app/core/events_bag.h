@@ -17,10 +17,14 @@
 #define BAG_LOADING 0x0004 // until loading has finished: nothing is saved
 #define BAG_DIRTY 0x0040   // the list changed since the last save
 #define BAG_BUSY 0x0200    // no dispatch, no purge
+#define BAG_SAVEQUEUED 0x1000  // a UM_SAVEEVENTS waits in the bag's queue
+#define BAG_RESCUED 0x2000     // the unsaved list went to a rescue copy and has not changed since
 
 // Application messages the bag reports.
 #define BAG_MSG_UNKNOWNSTEP 6 // an unknown start-up step
 #define BAG_MSG_NOSEMAPHORE 9 // the write semaphore cannot be opened at closing
+#define BAG_MSG_RESCUED 21    // the closing save failed; the events are in a rescue copy
+#define BAG_MSG_NOTRESCUED 22 // the closing save failed and no rescue copy could be written
 
 // How long closing waits for the last rewrite, at most.
 #define BAG_CLOSING_WAIT_MS 10000
@@ -41,6 +45,9 @@ extern BAGHANDOVERFN bagHandOver;
 // then, so that the next save writes it once more.  Null: never.
 typedef ULONG (*BAGREWRITEFAILEDFN)(void);
 extern BAGREWRITEFAILEDFN bagLastRewriteFailed;
+// The system error of that failed rewrite, 0 when not known; shown when
+// the closing save fails.  Null: not known.
+extern BAGREWRITEFAILEDFN bagLastRewriteError;
 
 // The past-due dialog's procedure (IDD_PASTDUE, creation parameter the
 // first past-due record): pastDueDialogProc (ui/event_ui.h) by default.

@@ -49,7 +49,10 @@ void offerPastDue(HWND hwnd, BagData *data);
 // UM_OPENPOSTED: an event window on the current version of the event.
 void openPosted(HWND hwnd, BagData *data, PEVENT record);
 
-// UM_QUERYCLOSE and UM_SHUTDOWN: save and wait for the writer.
-void closingSave(HWND hwnd, BagData *data);
+// UM_QUERYCLOSE and UM_SHUTDOWN: save and wait for the writer.  When the
+// list still is not saved, it goes to a rescue copy and the user is told
+// where: in a message box when asked to close, on standard error at the end
+// of the session (UM_SHUTDOWN, when the message loop has ended).
+void closingSave(HWND hwnd, BagData *data, bool sessionEnd);
 
 }  // namespace bag

@@ -113,6 +113,11 @@ ULONG readString(EVENTSSOURCE *file, PSZ buffer, ULONG length) {
   return rc;
 }
 
+// Once the first part of an entry is in, the file may only end after its
+// last part: an end anywhere inside the entry is damage, not the end of the
+// list, or the entry would be dropped without a word at the next rewrite.
+ULONG insideEntry(ULONG rc) { return rc == EVENTS_EOF ? ERROR_INVALID_DATA : rc; }
+
 // Steps common to all versions once the record and the lengths are in:
 // the four buffers, then the message in a buffer of its own.
 ULONG readStrings(EVENTSSOURCE *file, PEVENT event, const StoredLengths &l) {
@@ -122,20 +127,20 @@ ULONG readStrings(EVENTSSOURCE *file, PEVENT event, const StoredLengths &l) {
     PSZ buffer = eventStringRoom(event, kHeld[i], l.length[i]);
     if (!buffer) return ERROR_NOT_ENOUGH_MEMORY;
     ULONG rc = readString(file, buffer, l.length[i]);
-    if (rc != 0) return rc;
+    if (rc != 0) return insideEntry(rc);
   }
 
   PSZ message = static_cast<PSZ>(coreAlloc(l.length[kMessage] + 1));
   if (!message) return ERROR_NOT_ENOUGH_MEMORY;
   std::free(event->message);
   event->message = message;
-  return readString(file, message, l.length[kMessage]);
+  return insideEntry(readString(file, message, l.length[kMessage]));
 }
 
 ULONG readLengths32(EVENTSSOURCE *file, StoredLengths *l) {
   BYTE raw[EVENTS_LENGTHS_301];
   ULONG rc = eventsSourceRead(file, raw, sizeof raw);
-  if (rc != 0) return rc;
+  if (rc != 0) return insideEntry(rc);
   for (int i = 0; i < kStrings; ++i) l->length[i] = getU32(raw + 4 * i);
   return 0;
 }
@@ -143,7 +148,7 @@ ULONG readLengths32(EVENTSSOURCE *file, StoredLengths *l) {
 ULONG readLengths16(EVENTSSOURCE *file, StoredLengths *l) {
   BYTE raw[EVENTS_LENGTHS_OLD];
   ULONG rc = eventsSourceRead(file, raw, sizeof raw);
-  if (rc != 0) return rc;
+  if (rc != 0) return insideEntry(rc);
   for (int i = 0; i < kStrings; ++i) l->length[i] = getU16(raw + 2 * i);
   return 0;
 }

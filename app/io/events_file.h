@@ -64,9 +64,9 @@ ULONG eventsFileRecognise(const BYTE header[EVENTS_HEADER_SIZE]);
 ULONG eventsFileReadVersion(HFILE file);
 
 // Reads one entry of the version into a new record.  0: the caller keeps
-// the filled record.  EVENTS_EOF at the end of the file (also exactly
-// between two parts of an entry), 13 for invalid data (cut off inside a
-// part, lengths out of range, checksum wrong), 8 when memory runs out, or
+// the filled record.  EVENTS_EOF at the end of the file, which only comes
+// between two entries; 13 for invalid data (the file ending anywhere inside
+// an entry, lengths out of range, checksum wrong), 8 when memory runs out, or
 // the system's read error: the record has been freed.
 ULONG eventsFileReadEntry(HFILE file, PEVENT event, ULONG version);
 

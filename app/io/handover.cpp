@@ -12,6 +12,7 @@
 namespace {
 
 std::atomic<ULONG> g_lastRewriteFailed{0};
+std::atomic<ULONG> g_lastRewriteError{0};
 std::atomic<int> g_writersRunning{0};
 std::atomic<bool> g_keepLoadedFile{false};
 
@@ -148,6 +149,9 @@ void writerNoteRunning(int change) { g_writersRunning.fetch_add(change); }
 int writerRunning(void) { return g_writersRunning.load(); }
 
 ULONG writerLastRewriteFailed(void) { return g_lastRewriteFailed.load(); }
+
+void writerNoteRewriteError(ULONG code) { g_lastRewriteError.store(code); }
+ULONG writerLastRewriteError(void) { return g_lastRewriteFailed.load() ? g_lastRewriteError.load() : 0; }
 
 ULONG writerHandOver(HWND report, PEVENT head) {
   HEV sem = NULLHANDLE;

@@ -120,7 +120,7 @@ MRESULT EXPENTRY ioHandlerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 void ioThread(void *arg) {
   HWND mainClient = static_cast<HWND>(reinterpret_cast<uintptr_t>(arg));
   HAB hab = WinInitialize(0);
-  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  HMQ hmq = WinCreateMsgQueue(hab, TARVO_QUEUE_SIZE);
   // This queue gets no WM_QUIT when the system shuts down: the main thread
   // decides when the program ends.
   WinCancelShutdown(hmq, TRUE);

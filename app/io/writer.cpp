@@ -44,6 +44,7 @@ struct WriterState {
   HTIMER htimer = NULLHANDLE;
   HPIPE pipe = NULLHANDLE;
   bool open = false;  // a rewrite is in progress
+  bool failing = false;  // a failed rewrite was reported and none has gone through since
   // The copies already encoded, linked through their next fields.  They
   // are freed when the rewrite ends rather than one by one while the
   // hand-over is still making copies on the main thread: both would take
@@ -52,8 +53,26 @@ struct WriterState {
   Gathered gathered;
 };
 
+// Application message: a rewrite went through after failed ones.
+constexpr ULONG kMsgSavedAgain = 23;
+
 void reportError(WriterState &w, ULONG code) {
   ioPostError(w.report, UM_ERROR, ERRORMP1(MSG_SRC_SYSTEM, code), w.report);
+}
+
+// A rewrite that fails is reported once; while the cause lasts (a full
+// disk) the retries at each save point fail quietly, and the first rewrite
+// that goes through again says so, once.
+void reportRewriteError(WriterState &w, ULONG code) {
+  writerNoteRewriteError(code);
+  if (!w.failing) reportError(w, code);
+  w.failing = true;
+}
+
+void noteRewriteWent(WriterState &w) {
+  if (!w.failing) return;
+  w.failing = false;
+  ioPostError(w.report, UM_ERROR, ERRORMP1(MSG_SRC_APP, kMsgSavedAgain), w.report);
 }
 
 void freeEncoded(WriterState &w) {
@@ -120,12 +139,13 @@ bool keepLoadedFile(WriterState &w) {
   std::free(kept);
   if (rc == NO_ERROR || rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return true;
   writerRestoreKeepRequest();
-  reportError(w, rc);
+  reportRewriteError(w, rc);
   return false;
 }
 
 void onOpen(WriterState &w) {
   if (w.open) endRewrite(w, true);  // a rewrite never closed is dropped
+  writerNoteRewriteError(0);
   backupIfDue(w);
   w.open = true;
   if (!keepLoadedFile(w)) {
@@ -147,7 +167,7 @@ void onRecord(WriterState &w, ULONG ticket) {
     if (makeRoom(g, EVENTS_MAX_ENTRY(event->cbPath))) {
       g.used += eventsFileEncodeEntry(event, g.data + g.used);
     } else {
-      reportError(w, ERROR_NOT_ENOUGH_MEMORY);
+      reportRewriteError(w, ERROR_NOT_ENOUGH_MEMORY);
       endRewrite(w, true);
     }
   }
@@ -175,7 +195,10 @@ void onClose(WriterState &w) {
     ULONG closed = DosClose(file);
     if (rc == 0) rc = closed;
   }
-  if (rc != 0) reportError(w, rc);
+  if (rc != 0)
+    reportRewriteError(w, rc);
+  else
+    noteRewriteWent(w);
   endRewrite(w, rc != 0);
 }
 

@@ -66,6 +66,10 @@ ULONG writerHandOver(HWND report, PEVENT head);
 // The events bag counts its list as unsaved while this is 1: its save
 // hands over when the bag is dirty or this is 1.
 ULONG writerLastRewriteFailed(void);
+// The system error that made that rewrite fail, while writerLastRewriteFailed
+// answers 1; 0 when it is not known (the hand-over broke off) or nothing
+// failed.
+ULONG writerLastRewriteError(void);
 
 // Ends the writer thread of this process (WP_STOP) and waits up to
 // timeoutMs for it to end.  0, ERROR_TIMEOUT, or the error of opening the

@@ -24,6 +24,8 @@ ULONG writerBatchFlush(HFILE pipe, WriterBatch *batch);
 
 // The outcome of the newest rewrite that has ended (writer thread).
 void writerNoteRewrite(bool failed);
+// The error that made the newest failed rewrite fail.
+void writerNoteRewriteError(ULONG code);
 // Loading did not take the whole events file (a damaged entry, a header
 // not recognised, a read error, no memory): the next rewrite first keeps
 // the file as it is under the BAD name, so that replacing it by the list

@@ -10,6 +10,7 @@
 #include "core/config.h"
 #include "core/core_services.h"
 #include "core/events_bag.h"
+#include "core/exit_status.h"
 #include "core/object_window.h"
 #include "io/io_handler.h"
 #include "posted/posted.h"
@@ -214,6 +215,7 @@ void showError(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 
 void fatalError(HWND hwnd, ClientData *d, MPARAM mp1, MPARAM mp2) {
   showError(hwnd, mp1, mp2);
+  coreSetExitFailure(EXIT_FAILED_FATAL, true);
   d->fatal = true;
   d->status |= ST_QUIETCLOSE;
   WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);

@@ -5,6 +5,7 @@
 
 #include "b2base.h"
 #include "cli/cli.h"
+#include "core/exit_status.h"
 #include "os2plat.h"
 #include "shell/client.h"
 #include "tarvo/messages.h"
@@ -105,7 +106,7 @@ int main(int argc, char **argv) {
 
   HAB hab = WinInitialize(0);
   if (!hab) return 1;
-  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  HMQ hmq = WinCreateMsgQueue(hab, TARVO_QUEUE_SIZE);
   if (!hmq) {
     WinTerminate(hab);
     return 1;
@@ -119,7 +120,9 @@ int main(int argc, char **argv) {
   }
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
-  // Ends the I/O and writer threads with the process.
-  DosExit(EXIT_PROCESS, 0);
-  return 0;
+  // Ends the I/O and writer threads with the process; a fatal error or
+  // changes that could not be saved end it with status 1.
+  int status = coreExitStatus();
+  DosExit(EXIT_PROCESS, static_cast<ULONG>(status));
+  return status;
 }

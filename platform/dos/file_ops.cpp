@@ -53,15 +53,25 @@ APIRET copy_from(const std::string &host, int to) {
 
 // The whole new target is written aside and renamed into place, so an
 // existing target (a backup) is never left half copied.
+//
+// A copy is never written through a symbolic link at the target's name:
+// the link itself is replaced, and its target stays as it is.  Nor does it
+// replace a file that belongs to another user or that we may not write,
+// which the rename alone would allow wherever the directory is writable
+// (a shared directory where someone planted the name, in any case).
 APIRET staged_copy(const ResolvedName &source, const struct stat &source_stat,
                    const ResolvedName &target, bool append) {
   StagedFile staged;
   struct stat target_stat;
-  bool replacing = target.exists && stat(target.host.c_str(), &target_stat) == 0;
+  bool present = target.exists && lstat(target.host.c_str(), &target_stat) == 0;
+  bool replacing = present && !S_ISLNK(target_stat.st_mode);
+  if (replacing && (target_stat.st_uid != geteuid() || access(target.host.c_str(), W_OK) != 0))
+    return ERROR_ACCESS_DENIED;
   bool keep_target = append && replacing;
   // A new target takes the source's permissions less the umask; a replaced
   // one keeps its own.
-  if (APIRET rc = staged.create(target.host, source_stat.st_mode & 07777)) return rc;
+  if (APIRET rc = staged.create(target.host, source_stat.st_mode & 07777, StagedFile::Link::kReplace))
+    return rc;
   if (replacing) fchmod(staged.fd(), target_stat.st_mode & 07777);
   if (keep_target)
     if (APIRET rc = copy_from(target.host, staged.fd())) return rc;

@@ -61,11 +61,11 @@ uint64_t unique_number() {
 
 }  // namespace
 
-APIRET StagedFile::create(const std::string &target_host, mode_t mode) {
+APIRET StagedFile::create(const std::string &target_host, mode_t mode, Link link) {
   abandon();
   target_ = target_host;
   struct stat st;
-  if (lstat(target_host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (link == Link::kFollow && lstat(target_host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char *real = realpath(target_host.c_str(), nullptr)) {
       target_ = real;
       free(real);
@@ -79,7 +79,9 @@ APIRET StagedFile::create(const std::string &target_host, mode_t mode) {
     snprintf(suffix, sizeof suffix, "%ld-%012llx", static_cast<long>(getpid()),
              static_cast<unsigned long long>(unique_number() & 0xFFFFFFFFFFFFull));
     std::string temp = (directory == "/" ? "" : directory) + "/" + prefix + suffix;
-    int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    // Exclusive and not through a link: a name planted in the directory
+    // makes this attempt fail, never the write go elsewhere.
+    int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
       fd_ = fd;
       temp_ = temp;

@@ -23,9 +23,15 @@ class StagedFile {
   StagedFile &operator=(const StagedFile &) = delete;
   ~StagedFile() { abandon(); }
 
-  // target_host is the Linux path to be replaced (a link is followed to the
-  // file it names); mode the permissions the new file gets.
-  APIRET create(const std::string &target_host, mode_t mode);
+  // What a symbolic link at the target's name means: the file it names is
+  // replaced (a file the user keeps elsewhere under a link), or the link
+  // itself is, so that nothing is written where a link planted beside the
+  // file points.
+  enum class Link { kFollow, kReplace };
+
+  // target_host is the Linux path to be replaced; mode the permissions the
+  // new file gets.
+  APIRET create(const std::string &target_host, mode_t mode, Link link = Link::kFollow);
   int fd() const { return fd_; }
   const std::string &target() const { return target_; }
   APIRET commit();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "core/handle_table.h"
 #include "plat/testclock.h"
@@ -178,6 +179,22 @@ BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
   CloseQueue(*queue);
   Queues().remove(hmq);
   t_state.queue.reset();
+  return TRUE;
+}
+
+BOOL APIENTRY WinQueryQueueInfo(HMQ hmq, PMQINFO pmqi, ULONG cbCopy) {
+  if (!pmqi || cbCopy == 0) return FALSE;
+  std::shared_ptr<MessageQueue> queue = hmq == HMQ_CURRENT ? t_state.queue : LookupQueue(hmq);
+  if (!queue) return FALSE;
+  MQINFO info = {};
+  info.cb = sizeof info;
+  info.pid = static_cast<PID>(getpid());
+  info.tid = queue->tid;
+  {
+    std::lock_guard<std::mutex> lock(queue->signal->mutex);
+    info.cmsgs = static_cast<ULONG>(queue->capacity);
+  }
+  std::memcpy(pmqi, &info, std::min<size_t>(cbCopy, sizeof info));
   return TRUE;
 }
 

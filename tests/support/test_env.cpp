@@ -1,5 +1,5 @@
-// Gives every test process its own runtime directory, profiles and
-// configuration home, so tests run side by side (ctest -j) without meeting
+// Gives every test process its own runtime directory, profiles,
+// configuration and state homes, so tests run side by side (ctest -j) without meeting
 // each other's pipes, semaphores or profile entries, and never touch the
 // user's own files.
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@ struct TestEnvironment {
     std::filesystem::create_directories(root + "/config");
     setenv("PLAT_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
     setenv("USER_INI", (root + "/config/OS2.INI").c_str(), 1);
     setenv("SYSTEM_INI", (root + "/config/OS2SYS.INI").c_str(), 1);
     setenv("PLAT_TEST_ROOT", root.c_str(), 1);

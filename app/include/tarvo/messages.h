@@ -91,4 +91,13 @@
  * allocation. */
 #define ERRORMP1_NOMEMORY ERRORMP1(MSG_SRC_SYSTEM, 8)
 
+/* The message queues of the main and the I/O thread hold this many posted
+ * messages.  A minute in which a thousand events fall due posts several
+ * messages for each between the windows of the two threads; a queue of the
+ * default size fills, and a thread that waits for room in the other's
+ * queue while that one waits for room in its own freezes both.  The queue
+ * takes memory only for what waits in it, so the bound costs nothing while
+ * it is not reached. */
+#define TARVO_QUEUE_SIZE 65535
+
 #endif

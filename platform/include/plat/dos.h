@@ -217,6 +217,14 @@ PLAT_API APIRET DosSetCurrentDir(PCSZ pszDir);
 PLAT_API APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical);
 PLAT_API APIRET DosSetDefaultDisk(ULONG disknum);
 
+/* The directory where the program keeps what must outlive it and is not a
+ * setting (a rescue copy of its data): $XDG_STATE_HOME/<leaf>, by default
+ * ~/.local/state/<leaf>.  Missing directories on the way are made, private
+ * to the user (0700); one that is not the user's own, is open to others for
+ * writing or is a link is refused (ERROR_ACCESS_DENIED).  pBuf receives the
+ * fully qualified name; leaf is a single name component. */
+PLAT_API APIRET PlatQueryStateDir(PCSZ leaf, PSZ pBuf, ULONG cbBuf);
+
 /* Hard-error pop-ups do not exist here; accepted for the callers. */
 PLAT_API APIRET DosError(ULONG error);
 PLAT_API APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);

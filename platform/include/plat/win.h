@@ -56,6 +56,19 @@ PLAT_API BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq);
 /* fCancelAlways TRUE: the queue gets no WM_QUIT when the system shuts down. */
 PLAT_API BOOL APIENTRY WinCancelShutdown(HMQ hmq, BOOL fCancelAlways);
 
+/* What a queue is: its process, the thread that owns it and its size.
+ * HMQ_CURRENT names the calling thread's queue.  FALSE for an unknown
+ * queue or a calling thread without one. */
+#define HMQ_CURRENT ((HMQ)1)
+typedef struct _MQINFO {
+  ULONG cb;
+  PID pid;
+  TID tid;
+  ULONG cmsgs;
+  PVOID pReserved;
+} MQINFO, *PMQINFO;
+PLAT_API BOOL APIENTRY WinQueryQueueInfo(HMQ hmq, PMQINFO pmqi, ULONG cbCopy);
+
 /* ----- Special window handles and window relations --------------------- */
 
 #define HWND_DESKTOP ((HWND)1)

@@ -1,5 +1,7 @@
 // The configuration store at the message level: loading from the profile
 // with its check, queries, stored changes and the alarm.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "app/core/window_fixture.h"
 #include "core/config.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -241,6 +244,28 @@ TEST_F(Config, EventsFileNameFromEitherProfile) {
     EXPECT_EQ(eventsFile(store), c.found) << c.name;
     WinDestroyWindow(store);
   }
+}
+
+// A relative name in the profile counts from the start directory, once:
+// a later change of the current directory (a Program event's working
+// directory) must not move the events file.
+TEST_F(Config, ARelativeEventsFileNameIsQualifiedWhenItIsRead) {
+  std::string start = testenv::root() + "/config_start";
+  std::string other = testenv::root() + "/config_other";
+  ::mkdir(start.c_str(), 0700);
+  ::mkdir(other.c_str(), 0700);
+  char before[CCHMAXPATH] = "";
+  ULONG cb = sizeof before;
+  ASSERT_EQ(DosQueryCurrentDir(0, reinterpret_cast<PBYTE>(before), &cb), NO_ERROR);
+  ASSERT_EQ(DosSetCurrentDir(start.c_str()), NO_ERROR);
+  PrfWriteProfileString(HINI_USERPROFILE, PRF_APP_TARVO, PRF_KEY_EVENTSFILE, "EVENTS.DAT");
+  HWND store = makeStore();
+  char want[CCHMAXPATH] = "";
+  ASSERT_EQ(DosQueryPathInfo("EVENTS.DAT", FIL_QUERYFULLNAME, want, sizeof want), NO_ERROR);
+  ASSERT_EQ(DosSetCurrentDir(other.c_str()), NO_ERROR);
+  EXPECT_EQ(eventsFile(store), want);
+  EXPECT_EQ(std::string(want).substr(0, 3), "C:\\");
+  DosSetCurrentDir((std::string("\\") + before).c_str());
 }
 
 // A name that does not fit is not taken cut (that would be some other

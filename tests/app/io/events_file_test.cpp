@@ -260,9 +260,10 @@ TEST_F(EventsFile, BadCurrentEntriesReadAsInvalidDataAndGoodOnesBeforeThemStay) 
       {"cut inside the record", Bytes(good.begin(), good.begin() + 100), ERROR_INVALID_DATA},
       {"cut inside the lengths", Bytes(good.begin(), good.begin() + 150), ERROR_INVALID_DATA},
       {"cut inside the message", Bytes(good.begin(), good.end() - 3), ERROR_INVALID_DATA},
-      {"cut after the record", Bytes(good.begin(), good.begin() + 144), EVENTS_EOF},
-      {"cut after the lengths", Bytes(good.begin(), good.begin() + 164), EVENTS_EOF},
-      {"cut before the message", Bytes(good.begin(), good.end() - 6), EVENTS_EOF},
+      {"cut after the record", Bytes(good.begin(), good.begin() + 144), ERROR_INVALID_DATA},
+      {"cut after the lengths", Bytes(good.begin(), good.begin() + 164), ERROR_INVALID_DATA},
+      {"cut before the message", Bytes(good.begin(), good.end() - 6), ERROR_INVALID_DATA},
+      {"cut before the message's zero", Bytes(good.begin(), good.end() - 1), ERROR_INVALID_DATA},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -538,6 +539,45 @@ TEST_F(EventsFile, AZeroLengthInAVersion23FileIsAnEmptyStringAndReadingGoesOn) {
   EXPECT_STREQ(records[0]->workingDir, "C:\\WORK");
   EXPECT_STREQ(records[1]->title, "Titl");
   EXPECT_STREQ(records[2]->message, "Hello");
+}
+
+// A file cut at any offset: only a cut between two entries reads as a clean
+// end, with every entry before it; a cut anywhere inside an entry is
+// damage, whichever part it falls in, in every version read.
+TEST_F(EventsFile, AFileCutInsideAnEntryIsDamagedAtEveryOffset) {
+  Texts second, third;
+  second.title = "Second";
+  third.message = "Third message";
+  struct Version {
+    const char *header;
+    std::vector<Bytes> entries;
+  };
+  const Version versions[] = {
+      {"Tarvo - Events v3.0.1", {entry301(sampleFixed(1), Texts()), entry301(sampleFixed(2), second),
+                                 entry301(sampleFixed(3), third)}},
+      {"Tarvo - Events {v3.0}", {entry30(Record30{}, Texts()), entry30(Record30{}, second),
+                                 entry30(Record30{}, third)}},
+      {"Tarvo - Time Database", {entry23(Record23{}, Texts()), entry23(Record23{}, second),
+                                 entry23(Record23{}, third)}},
+  };
+  for (const Version &v : versions) {
+    Bytes whole;
+    putHeader(whole, v.header);
+    std::vector<size_t> ends;  // where each entry ends
+    for (const Bytes &e : v.entries) {
+      whole.insert(whole.end(), e.begin(), e.end());
+      ends.push_back(whole.size());
+    }
+    for (size_t cut = EVENTS_HEADER_SIZE; cut <= whole.size(); ++cut) {
+      SCOPED_TRACE(std::string(v.header) + ", cut at " + std::to_string(cut));
+      iotest::writeFile(name, Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)));
+      ULONG result = load();
+      size_t complete = static_cast<size_t>(std::count_if(ends.begin(), ends.end(), [&](size_t e) { return e <= cut; }));
+      bool between = cut == EVENTS_HEADER_SIZE || std::find(ends.begin(), ends.end(), cut) != ends.end();
+      EXPECT_EQ(result, between ? EVENTS_EOF : static_cast<ULONG>(ERROR_INVALID_DATA));
+      EXPECT_EQ(records.size(), complete);
+    }
+  }
 }
 
 // ---- Converted files are written as 301 ------------------------------------------

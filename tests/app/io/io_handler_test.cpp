@@ -116,13 +116,22 @@ TEST_F(IoHandler, OlderVersionsLoadRecordByRecordAndTheNextSaveWritesTheCurrentO
 }
 
 // The first record is delivered, then the error of the second; the file is
-// kept aside before the next save replaces it with the one record.
-TEST_F(IoHandler, ASecondEntryWithAWrongChecksumDeliversTheFirstThenAFatalError) {
+// kept aside before the next save replaces it with the one record.  A file
+// that ends inside the second entry is damaged in just the same way.
+struct Damage {
+  const char *name;
+  Bytes (*second)(const Bytes &entry);
+};
+
+class IoHandlerDamage : public IoHandler, public testing::WithParamInterface<Damage> {};
+
+TEST_P(IoHandlerDamage, ASecondEntryThatIsDamagedDeliversTheFirstThenAFatalErrorAndIsKeptAsBad) {
   Texts t;
-  uint32_t wrong = 12345;
-  writeRaw("Tarvo - Events v3.0.1",
-           {iotest::entry301(iotest::sampleFixed(7), t), iotest::entry301(iotest::sampleFixed(8), t, &wrong),
-            iotest::entry301(iotest::sampleFixed(9), t)});
+  Bytes second = GetParam().second(iotest::entry301(iotest::sampleFixed(8), t));
+  std::vector<Bytes> entries = {iotest::entry301(iotest::sampleFixed(7), t), second};
+  if (second.size() == iotest::entry301(iotest::sampleFixed(8), t).size())
+    entries.push_back(iotest::entry301(iotest::sampleFixed(9), t));
+  writeRaw("Tarvo - Events v3.0.1", entries);
   Bytes damaged = iotest::readFile(dir + "/EVENTS.DAT");
   start();
   EXPECT_TRUE(msgtest::SequenceMatches(
@@ -144,6 +153,20 @@ TEST_F(IoHandler, ASecondEntryWithAWrongChecksumDeliversTheFirstThenAFatalError)
   ASSERT_EQ(waitForRewrite(), 0u);
   EXPECT_EQ(iotest::readFile(dir + "/EVENTS.BAD"), damaged);
 }
+
+const Damage kDamages[] = {
+    {"WrongChecksum",
+     [](const Bytes &entry) {
+       Bytes e = entry;
+       e[140] ^= 0x5A;  // the stored sum
+       return e;
+     }},
+    {"EndsBeforeTheLastZero", [](const Bytes &entry) { return Bytes(entry.begin(), entry.end() - 1); }},
+    {"EndsAfterTheLengths", [](const Bytes &entry) { return Bytes(entry.begin(), entry.begin() + 164); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damages, IoHandlerDamage, testing::ValuesIn(kDamages),
+                         [](const testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
 
 TEST_F(IoHandler, LoadingFailuresAreReportedAsTheirRowsSay) {
   struct Case {

@@ -320,6 +320,33 @@ TEST_F(Writer, ANewEventsFileAndItsBackupAreReadableByTheUserOnly) {
   umask(savedUmask);
 }
 
+// A link planted at the backup's name, in any case, in a directory others
+// may write: the backup replaces the link and never touches what it points
+// to.
+TEST_F(Writer, TheBackupIsNeverWrittenThroughALinkPlantedAtItsName) {
+  DATETIME start = {9, 0, 0, 0, 1, 3, 2002, -60, 5, 0};
+  PlatTestClockSet(&start);
+  std::string victim = dir + "/victim";
+  iotest::writeFile(victim, Bytes{'k', 'e', 'e', 'p'});
+  std::string planted = dir + "/events.bak";
+  ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+  startWriter(eventsName);
+  EventList one;
+  one.addMany(1, 1);
+  saveWhole(one);
+  Bytes before = iotest::readFile(linuxName());
+  PlatTestClockAdvanceMs(WRITER_BACKUP_PERIOD);
+  EventList two;
+  two.addMany(2, 1);
+  saveWhole(two);
+  EXPECT_EQ(iotest::readFile(victim), (Bytes{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(iotest::readFile(planted), before);
+  struct stat st;
+  ASSERT_EQ(lstat(planted.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  expectFileHolds(two);
+}
+
 // ---- Failed rewrites -----------------------------------------------------
 
 // A file-size limit stands for a full disk: the write of the new file fails.
@@ -394,6 +421,42 @@ TEST_F(Writer, AFailedFinalStepKeepsThePreviousFileReportsItAndCountsAsFailed) {
   saveWhole(more);
   expectFileHolds(more);
   EXPECT_EQ(writerLastRewriteFailed(), 0u);
+}
+
+// A disk that stays full: the first failed rewrite is reported, the
+// retries at the save points after it fail quietly, and the first rewrite
+// that goes through again says so once.
+TEST_F(Writer, AFullDiskIsReportedOnceRetriedQuietlyAndTheSaveThatGoesThroughSaysSoOnce) {
+  startWriter(eventsName);
+  EventList big;
+  big.addMany(200, 10, 400);  // about 120 KB
+  auto errors = [&] {
+    std::vector<ULONG> codes;
+    for (const auto &[msg, mp1] : received(handler))
+      if (msg == UM_ERROR) codes.push_back(mp1);
+    return codes;
+  };
+  {
+    FileSizeLimit limit(32 * 1024);
+    for (int retry = 0; retry < 3; ++retry) {
+      saveWhole(big);
+      EXPECT_EQ(writerLastRewriteFailed(), 1u);
+    }
+    DosSleep(20);
+    EXPECT_EQ(errors(), (std::vector<ULONG>{ERRORMP1(MSG_SRC_SYSTEM, ERROR_DISK_FULL)}));
+  }
+  saveWhole(big);
+  expectFileHolds(big);
+  saveWhole(big);
+  DosSleep(20);
+  EXPECT_EQ(errors(), (std::vector<ULONG>{ERRORMP1(MSG_SRC_SYSTEM, ERROR_DISK_FULL), ERRORMP1(MSG_SRC_APP, 23)}));
+
+  // A new failure after that is news again.
+  FileSizeLimit limit(32 * 1024);
+  saveWhole(big);
+  DosSleep(20);
+  EXPECT_EQ(errors().size(), 3u);
+  EXPECT_EQ(errors().back(), ERRORMP1(MSG_SRC_SYSTEM, ERROR_DISK_FULL));
 }
 
 TEST_F(Writer, AFileThatCannotBeCreatedIsReportedAndTheSemaphorePosted) {

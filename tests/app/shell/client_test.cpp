@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/shell/shell_fixture.h"
+#include "core/exit_status.h"
 #include "core/clock.h"
 
 namespace {
@@ -94,6 +95,7 @@ TEST_F(Client, AFatalErrorIsShownThenTheApplicationClosesWithoutAsking) {
   EXPECT_EQ(std::string(call.pszText).rfind("OSO0008: ", 0), 0u) << call.pszText;
   EXPECT_TRUE(quitQueued());
   EXPECT_EQ(PlatTestQueryMsgBoxCount(), 1u);  // no question
+  EXPECT_EQ(coreExitStatus(), 1);             // and the program ends with status 1
 }
 
 TEST_F(Client, AFatalErrorDuringLoadingKeepsTheCloseQuiet) {
@@ -108,6 +110,7 @@ TEST_F(Client, AFatalErrorDuringLoadingKeepsTheCloseQuiet) {
   pump();
   EXPECT_TRUE(quitQueued());
   EXPECT_EQ(PlatTestQueryMsgBoxCount(), 1u);  // the error only, no question
+  EXPECT_EQ(coreExitStatus(), 1);
 }
 
 // The boxes about an events file that could not be read whole name the

@@ -3,6 +3,8 @@
 // watched by a recording subclass that passes everything on.
 #pragma once
 
+#include "core/exit_status.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -50,6 +52,7 @@ class ShellFixture : public wintest::WindowFixture {
     PlatTestClockSet(&noon);
     watched().clear();
     ioStart() = IoStart{};
+    coreResetExitStatus();
     bagResetHooks();
     // No writer: the bag's saves hand over nothing.
     bagHandOver = [](HWND, PEVENT) -> ULONG { return 0; };
@@ -68,6 +71,7 @@ class ShellFixture : public wintest::WindowFixture {
     if (client) WinDestroyWindow(client);
     bagResetHooks();
     clientResetHooks();
+    coreResetExitStatus();
     WindowFixture::TearDown();
   }
 

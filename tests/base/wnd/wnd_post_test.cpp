@@ -1,5 +1,6 @@
 // Safe posting: a full queue makes WNDPOSTSAMESAFE send instead and
-// WNDPOSTMSGSAFE try again until the receiver has room; the wait pointer.
+// WNDPOSTMSGSAFE try again until the receiver has room (or send, when the
+// queue is the poster's own); the wait pointer.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -79,6 +80,35 @@ TEST_F(SafePosting, PostMsgRetriesUntilTheReceiverHasRoom) {
   EXPECT_EQ(result.load(), 1u);
   EXPECT_EQ(g_received.load(), 1);
   EXPECT_EQ(g_posted.load(), 1);  // never sent in its place
+}
+
+// A window of the poster's own thread: its queue can only drain when the
+// poster returns, so waiting for room would wait for nothing.  The message
+// is delivered at once by a send, not lost after the retries.
+TEST_F(SafePosting, PostMsgToItsOwnFullQueueSendsWithoutWaiting) {
+  fill_queue();
+  EXPECT_EQ(WNDPOSTMSGSAFE(hwnd, WM_USER + 1, MPVOID, MPVOID), 1u);
+  EXPECT_EQ(g_received.load(), 1);
+  EXPECT_EQ(g_posted.load(), 0);
+  // With room again it posts as before.
+  PlatTestPumpMessages(hab);
+  EXPECT_EQ(WNDPOSTMSGSAFE(hwnd, WM_USER + 1, MPVOID, MPVOID), 1u);
+  PlatTestPumpMessages(hab);
+  EXPECT_EQ(g_received.load(), 2);
+  EXPECT_EQ(g_posted.load(), 1);
+}
+
+// A window that is gone never makes room: the post fails at once instead
+// of after the retries (some 16 seconds).
+TEST_F(SafePosting, PostMsgToAWindowThatIsGoneFailsAtOnce) {
+  HWND gone = WinCreateWindow(HWND_OBJECT, "PostTest", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_BOTTOM, 2, nullptr, nullptr);
+  ASSERT_TRUE(WinDestroyWindow(gone));
+  ULONG result = 99;
+  std::thread poster([&] { result = WNDPOSTMSGSAFE(gone, WM_USER + 1, MPVOID, MPVOID); });
+  for (int waited = 0; waited < 2000 && result == 99; waited += 10) DosSleep(10);
+  EXPECT_EQ(result, 0u) << "still retrying after two seconds";
+  poster.join();
+  EXPECT_EQ(g_received.load(), 0);
 }
 
 TEST(WaitPointer, SetsWaitThenArrow) {

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "dos_test_support.h"
@@ -237,6 +239,66 @@ TEST_F(FileReplace, ACopyThatFailsKeepsTheOldBackup) {
   EXPECT_EQ(codes[0], static_cast<ULONG>(ERROR_DISK_FULL));
   EXPECT_EQ(read_file(path("events.bak")), "previous backup");
   EXPECT_EQ(list_dir(root_), (std::vector<std::string>{"events.bak", "events.dat"}));
+}
+
+// A copy lands on the name itself, never where a link planted at that name
+// points, and never on a file of another user; the file it reads from may
+// well be a link.
+TEST_F(FileReplace, ACopyIsNeverWrittenThroughALinkNorOntoAnotherUsersFile) {
+  struct Case {
+    const char *what;
+    const char *planted;  // the entry at the target's name, in its case
+    bool link;            // a link to "victim", else a file of another user
+    APIRET result;
+  };
+  const Case cases[] = {
+      {"a link at the name", "EVENTS.BAK", true, NO_ERROR},
+      {"a link found whatever its case", "events.bak", true, NO_ERROR},
+      {"another user's file found whatever its case", "events.bak", false, ERROR_ACCESS_DENIED},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(root_);
+    mkdir(root_.c_str(), 0777);
+    write_file(path("events.dat"), "the events");
+    write_file(path("victim"), "not ours to change");
+    if (c.link) {
+      ASSERT_EQ(symlink(path("victim").c_str(), path(c.planted).c_str()), 0);
+    } else {
+      if (geteuid() != 0) continue;  // only root can give a file away
+      write_file(path(c.planted), "theirs");
+      ASSERT_EQ(chown(path(c.planted).c_str(), 54321, 54321), 0);
+    }
+    EXPECT_EQ(DosCopy("EVENTS.DAT", "EVENTS.BAK", DCPY_EXISTING), c.result);
+    EXPECT_EQ(read_file(path("victim")), "not ours to change");
+    struct stat st;
+    ASSERT_EQ(lstat(path(c.planted).c_str(), &st), 0);
+    if (c.result == NO_ERROR) {
+      EXPECT_TRUE(S_ISREG(st.st_mode));  // the link itself was replaced
+      EXPECT_EQ(read_file(path(c.planted)), "the events");
+    } else {
+      EXPECT_EQ(st.st_uid, 54321u);
+      EXPECT_EQ(read_file(path(c.planted)), "theirs");
+    }
+  }
+}
+
+// The events file itself may be a link the user made: a rewrite replaces
+// the file it names and leaves the link in place.
+TEST_F(FileReplace, AFileThatIsALinkIsRewrittenAtItsTarget) {
+  mkdir(path("elsewhere").c_str(), 0777);
+  write_file(path("elsewhere/real.dat"), "old");
+  ASSERT_EQ(symlink(path("elsewhere/real.dat").c_str(), path("EVENTS.DAT").c_str()), 0);
+  HFILE file;
+  ULONG action;
+  ASSERT_EQ(DosOpen(name("EVENTS.DAT").c_str(), &file, &action, 0, 0, kCreateOrReplace, kRewriteMode, nullptr),
+            NO_ERROR);
+  ASSERT_EQ(write_all(file, "new"), NO_ERROR);
+  ASSERT_EQ(DosClose(file), NO_ERROR);
+  struct stat st;
+  ASSERT_EQ(lstat(path("EVENTS.DAT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(read_file(path("elsewhere/real.dat")), "new");
 }
 
 }  // namespace

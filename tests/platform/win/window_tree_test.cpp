@@ -1,4 +1,8 @@
 // Relations in the window tree: parent, owner, z-order among siblings, ids.
+#include <unistd.h>
+
+#include <thread>
+
 #include "win_fixture.h"
 
 namespace {
@@ -86,6 +90,34 @@ TEST_F(WindowTree, AnchorBlockProcessAndQueueOfAWindow) {
   EXPECT_EQ(WinQueryDesktopWindow(hab, NULLHANDLE), HWND_DESKTOP);
   EXPECT_EQ(WinQueryObjectWindow(HWND_DESKTOP), HWND_OBJECT);
   EXPECT_TRUE(WinIsWindow(hab, HWND_DESKTOP));
+}
+
+TEST_F(WindowTree, QueueInfoNamesTheOwningThreadAndTheSize) {
+  MQINFO info = {};
+  ASSERT_TRUE(WinQueryQueueInfo(HMQ_CURRENT, &info, sizeof info));
+  EXPECT_EQ(info.cb, sizeof info);
+  EXPECT_EQ(info.pid, static_cast<PID>(getpid()));
+  EXPECT_EQ(info.tid, static_cast<TID>(gettid()));
+  EXPECT_EQ(info.cmsgs, static_cast<ULONG>(MQ_DEFAULT_SIZE));
+  MQINFO same = {};
+  ASSERT_TRUE(WinQueryQueueInfo(hmq, &same, sizeof same));
+  EXPECT_EQ(same.tid, info.tid);
+  // Another thread's queue, by its handle; a thread without one has none.
+  std::thread other([&] {
+    MQINFO none = {};
+    EXPECT_FALSE(WinQueryQueueInfo(HMQ_CURRENT, &none, sizeof none));
+    HAB hab2 = WinInitialize(0);
+    HMQ hmq2 = WinCreateMsgQueue(hab2, 100000);
+    MQINFO theirs = {};
+    ASSERT_TRUE(WinQueryQueueInfo(hmq2, &theirs, sizeof theirs));
+    EXPECT_EQ(theirs.tid, static_cast<TID>(gettid()));
+    EXPECT_EQ(theirs.cmsgs, static_cast<ULONG>(MQ_MAX_SIZE));
+    WinDestroyMsgQueue(hmq2);
+    WinTerminate(hab2);
+  });
+  other.join();
+  EXPECT_FALSE(WinQueryQueueInfo(0x1234, &info, sizeof info));
+  EXPECT_FALSE(WinQueryQueueInfo(hmq, nullptr, sizeof info));
 }
 
 TEST_F(WindowTree, OneQueuePerThreadAndOnlyWithAnAnchorBlock) {
