@@ -12,7 +12,7 @@
 #include "plat/windlg.h"
 #include "plat/winctl.h"
 #include "plat/wintest.h"
-#include "win/dlg_format.h"
+#include "platform/win/dlg/dlg_format.h"
 
 namespace {
 

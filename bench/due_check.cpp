@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "b2base.h"
-#include "core/core_services.h"
-#include "core/events_bag.h"
-#include "core/events_bag_internal.h"
-#include "core/object_window.h"
+#include "app/core/core_services.h"
+#include "app/core/events_bag.h"
+#include "app/core/events_bag_internal.h"
+#include "app/core/object_window.h"
 #include "os2plat.h"
 #include "plat/wintest.h"
 #include "tarvo/messages.h"

@@ -7,11 +7,11 @@
 
 #include <cstdlib>
 
-#include "core/config.h"
+#include "app/core/config.h"
 #include "os2plat.h"
 #include "plat/wintest.h"
 #include "tarvo/event.h"
-#include "ui/event_ui.h"
+#include "app/ui/event_ui.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "io/events_file.h"
-#include "io/io_handler.h"
-#include "io/writer.h"
+#include "app/io/events_file.h"
+#include "app/io/io_handler.h"
+#include "app/io/writer.h"
 #include "os2plat.h"
 #include "tarvo/messages.h"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dos/path_map.h"
+#include "platform/dos/path_map.h"
 #include "os2plat.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "os2plat.h"
 #include "plat/wintest.h"
-#include "support/painting.h"
+#include "bench/support/painting.h"
 
 namespace {
 

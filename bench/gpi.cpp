@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "os2plat.h"
-#include "support/memory_space.h"
+#include "bench/support/memory_space.h"
 
 namespace {
 

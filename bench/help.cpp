@@ -6,12 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/datadir.h"
-#include "help/help_library.h"
-#include "help/help_render.h"
-#include "help/help_viewer.h"
+#include "platform/core/datadir.h"
+#include "platform/help/help_library.h"
+#include "platform/help/help_render.h"
+#include "platform/help/help_viewer.h"
 #include "os2plat.h"
-#include "support/memory_space.h"
+#include "bench/support/memory_space.h"
 
 namespace {
 

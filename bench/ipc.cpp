@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dos/file_object.h"
-#include "dos/pipe_internal.h"
+#include "platform/dos/file_object.h"
+#include "platform/dos/pipe_internal.h"
 #include "plat/dosipc.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/events_bag.h"
-#include "io/events_file.h"
-#include "io/io_handler.h"
-#include "io/writer.h"
+#include "app/core/events_bag.h"
+#include "app/io/events_file.h"
+#include "app/io/io_handler.h"
+#include "app/io/writer.h"
 #include "os2plat.h"
 #include "tarvo/messages.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cli/cli_event.h"
+#include "cli_event.h"
 #include "os2plat.h"
 
 namespace cli {

@@ -1,5 +1,5 @@
 // Checking the fields of `record --add` into an event record.
-#include "cli/cli_event.h"
+#include "cli_event.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -7,10 +7,10 @@
 
 #include "b2base/io.h"
 #include "b2base/tme.h"
-#include "core/core_services.h"
+#include "app/core/core_services.h"
 #include "tarvo/messages.h"
-#include "ui/event_window.h"
-#include "ui/stored_names.h"
+#include "app/ui/event_window.h"
+#include "app/ui/stored_names.h"
 
 namespace cli {
 namespace {

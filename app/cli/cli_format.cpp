@@ -1,5 +1,5 @@
 // The text and JSON forms of events for the terminal.
-#include "cli/cli_format.h"
+#include "cli_format.h"
 
 #include <algorithm>
 #include <cstdio>

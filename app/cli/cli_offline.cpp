@@ -1,16 +1,16 @@
 // The events file without the program: read, and rewritten with one more
 // event.
-#include "cli/cli_offline.h"
+#include "cli_offline.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/cli.h"
-#include "cli/cli_format.h"
-#include "cli/cli_request.h"
-#include "core/config.h"
-#include "io/events_file.h"
+#include "cli.h"
+#include "cli_format.h"
+#include "cli_request.h"
+#include "app/core/config.h"
+#include "app/io/events_file.h"
 
 namespace cli {
 namespace {

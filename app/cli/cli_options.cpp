@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/cli.h"
+#include "cli.h"
 
 namespace cli {
 namespace {

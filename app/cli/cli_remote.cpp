@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
-#include "cli/cli_format.h"
-#include "cli/cli_request.h"
-#include "core/core_services.h"
-#include "shell/client.h"
+#include "cli.h"
+#include "cli_format.h"
+#include "cli_request.h"
+#include "app/core/core_services.h"
+#include "app/shell/client.h"
 #include "tarvo/messages.h"
 
 namespace cli {

@@ -1,10 +1,10 @@
 // Encoding and checking channel requests.
-#include "cli/cli_request.h"
+#include "cli_request.h"
 
 #include <cstring>
 
 #include "tarvo/event.h"
-#include "ui/event_window.h"
+#include "app/ui/event_window.h"
 
 namespace cli {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "cli/cli.h"
-#include "cli/cli_format.h"
-#include "cli/cli_offline.h"
-#include "cli/cli_request.h"
+#include "cli.h"
+#include "cli_format.h"
+#include "cli_offline.h"
+#include "cli_request.h"
 
 namespace cli {
 namespace {

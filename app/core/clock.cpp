@@ -1,12 +1,12 @@
 // The clock's window procedure: timer ticks, the phase of the minute and
 // the list of clients it notifies.
-#include "core/clock.h"
+#include "clock.h"
 
 #include <cstdlib>
 
 #include "b2base.h"
-#include "core/core_services.h"
-#include "core/object_window.h"
+#include "core_services.h"
+#include "object_window.h"
 #include "tarvo/messages.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The configuration store's window procedure: loading the settings and the
 // events file's name from the profile, answering queries with values or
 // heap copies, storing changes.
-#include "core/config.h"
+#include "config.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core_services.h"
-#include "core/object_window.h"
+#include "core_services.h"
+#include "object_window.h"
 #include "tarvo/event.h"
 #include "tarvo/messages.h"
 

@@ -1,5 +1,5 @@
 // Default implementations of the core's service hooks.
-#include "core/core_services.h"
+#include "core_services.h"
 
 #include <cstdlib>
 #include <cstring>

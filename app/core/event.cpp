@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core_services.h"
+#include "core_services.h"
 #include "tarvo/event.h"
 #include "tarvo/messages.h"
 

@@ -2,13 +2,13 @@
 // clear posted), keys, saving, busy sections and the start-up steps.
 #include <cstdlib>
 
-#include "core/clock.h"
-#include "core/config.h"
-#include "core/core_services.h"
-#include "core/events_bag_internal.h"
-#include "core/object_window.h"
-#include "io/writer.h"
-#include "ui/event_ui.h"
+#include "clock.h"
+#include "config.h"
+#include "core_services.h"
+#include "events_bag_internal.h"
+#include "object_window.h"
+#include "app/io/writer.h"
+#include "app/ui/event_ui.h"
 #include "tarvo/messages.h"
 
 BAGHANDOVERFN bagHandOver = writerHandOver;

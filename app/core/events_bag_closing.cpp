@@ -21,11 +21,11 @@
 
 #include "b2base/str.h"
 #include "b2base/wnd.h"
-#include "core/config.h"
-#include "core/events_bag_internal.h"
-#include "core/exit_status.h"
-#include "io/rescue.h"
-#include "io/writer.h"
+#include "config.h"
+#include "events_bag_internal.h"
+#include "exit_status.h"
+#include "app/io/rescue.h"
+#include "app/io/writer.h"
 #include "tarvo/messages.h"
 
 namespace bag {

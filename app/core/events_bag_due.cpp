@@ -1,9 +1,9 @@
 // The events bag's look at the time: the due check of every minute, the
 // past-due offer at the end of start-up, and opening a posted event.
-#include "core/core_services.h"
-#include "core/events_bag_internal.h"
-#include "core/object_window.h"
-#include "core/recurrence.h"
+#include "core_services.h"
+#include "events_bag_internal.h"
+#include "object_window.h"
+#include "recurrence.h"
 #include "tarvo/messages.h"
 
 namespace bag {

@@ -1,5 +1,5 @@
 // The events bag's index of its list.
-#include "core/events_bag_index.h"
+#include "events_bag_index.h"
 
 #include <new>
 #include <unordered_map>

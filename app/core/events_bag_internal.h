@@ -1,8 +1,8 @@
 // The events bag's window data and the pieces its source files share.
 #pragma once
 
-#include "core/events_bag.h"
-#include "core/events_bag_index.h"
+#include "events_bag.h"
+#include "events_bag_index.h"
 
 struct BagData {
   PEVENT head;     // dummy head of the event list; null until UM_INITIALIZE

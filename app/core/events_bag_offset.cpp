@@ -9,7 +9,7 @@
 // (the program not running, a suspend, the clock set by hand) keeps the
 // offset and moves nothing, so its catch-up is as before.
 #include "b2base.h"
-#include "core/events_bag_internal.h"
+#include "events_bag_internal.h"
 
 namespace bag {
 namespace {

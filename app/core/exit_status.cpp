@@ -1,4 +1,4 @@
-#include "core/exit_status.h"
+#include "exit_status.h"
 
 #include <atomic>
 

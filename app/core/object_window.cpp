@@ -1,5 +1,5 @@
 // Forwarding along the owner chain and posting to oneself.
-#include "core/object_window.h"
+#include "object_window.h"
 
 #include <cstdlib>
 

@@ -3,14 +3,14 @@
 // The minute and hour rules add to the event's own nextTime, so an event
 // that fired late keeps its rhythm; they clear seconds and hundredths.  The
 // day, week, weekday, month and year rules keep the time of day.
-#include "core/recurrence.h"
+#include "recurrence.h"
 
 #include <bit>
 
-#include "core/core_services.h"
+#include "core_services.h"
 #include "plat/win.h"
 #include "tarvo/messages.h"
-#include "ui/event_ui.h"
+#include "app/ui/event_ui.h"
 
 namespace {
 

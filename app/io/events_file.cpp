@@ -2,14 +2,14 @@
 // reading entries of every version, with the checksum that guards 301 and 30
 // entries.  Every read goes into a buffer of known size and every string is
 // terminated, whatever the file holds.
-#include "io/events_file.h"
+#include "events_file.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core_services.h"
+#include "app/core/core_services.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the fixed part is stored as it lies in memory");

@@ -9,7 +9,7 @@
 // lengths and no checksum.  All numbers are little-endian.
 #pragma once
 
-#include "io/events_source.h"
+#include "events_source.h"
 #include "os2plat.h"
 #include "tarvo/event.h"
 

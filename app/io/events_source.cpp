@@ -1,12 +1,12 @@
 // The events file's reader buffer.
-#include "io/events_source.h"
+#include "events_source.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "b2base/io.h"
-#include "core/core_services.h"
-#include "io/events_file.h"
+#include "app/core/core_services.h"
+#include "events_file.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "io/io_post.h"
-#include "io/writer.h"
-#include "io/writer_internal.h"
+#include "io_post.h"
+#include "writer.h"
+#include "writer_internal.h"
 #include "tarvo/messages.h"
 
 namespace {

@@ -2,15 +2,15 @@
 // thread with its own queue; the main client only ever posts to it.  It
 // passes the questions it cannot answer (configuration, keys, the message
 // file) on to its owner, the main client, and posts error reports there.
-#include "io/io_handler.h"
+#include "io_handler.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
-#include "io/io_thread.h"
-#include "io/io_post.h"
-#include "io/writer.h"
+#include "io_thread.h"
+#include "io_post.h"
+#include "writer.h"
 #include "tarvo/messages.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "io/io_post.h"
+#include "io_post.h"
 
 namespace {
 

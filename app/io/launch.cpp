@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "io/io_thread.h"
-#include "io/io_post.h"
+#include "io_thread.h"
+#include "io_post.h"
 #include "tarvo/messages.h"
 
 namespace {

@@ -4,11 +4,11 @@
 // (UM_TASKSTATUS 2) tells the main client that loading has finished.
 #include <cstdlib>
 
-#include "io/events_file.h"
-#include "io/io_handler.h"
-#include "io/io_thread.h"
-#include "io/io_post.h"
-#include "io/writer_internal.h"
+#include "events_file.h"
+#include "io_handler.h"
+#include "io_thread.h"
+#include "io_post.h"
+#include "writer_internal.h"
 #include "tarvo/messages.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "io/rescue.h"
+#include "rescue.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "io/events_file.h"
+#include "events_file.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 // arrives, so that a rewrite that breaks off, or whose writes fail, never
 // takes the place of the previous file (the file layer keeps the old file
 // when a write to its replacement failed).
-#include "io/writer.h"
+#include "writer.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "b2base/io.h"
-#include "io/events_file.h"
-#include "io/io_post.h"
-#include "io/writer_internal.h"
+#include "events_file.h"
+#include "io_post.h"
+#include "writer_internal.h"
 #include "tarvo/messages.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What the two halves of the writer service share inside the process.
 #pragma once
 
-#include "io/writer.h"
+#include "writer.h"
 #include "os2plat.h"
 
 // Opens the client end of the writer pipe, waiting and retrying a bounded

@@ -7,12 +7,12 @@
 #include "b2base/mdi.h"
 #include "b2base/ps.h"
 #include "b2base/wnd.h"
-#include "core/core_services.h"
-#include "core/object_window.h"
-#include "posted/min_track.h"
-#include "posted/posted_internal.h"
-#include "posted/reminders.h"
-#include "res/tarvodlg.h"
+#include "app/core/core_services.h"
+#include "app/core/object_window.h"
+#include "min_track.h"
+#include "posted_internal.h"
+#include "reminders.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/messages.h"
 
 namespace posted {

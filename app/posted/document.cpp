@@ -10,10 +10,10 @@
 #include "b2base/ps.h"
 #include "b2base/str.h"
 #include "b2base/wnd.h"
-#include "core/object_window.h"
-#include "posted/posted_internal.h"
-#include "posted/reminders.h"
-#include "res/tarvodlg.h"
+#include "app/core/object_window.h"
+#include "posted_internal.h"
+#include "reminders.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/messages.h"
 
 namespace posted {

@@ -1,5 +1,5 @@
 // The minimum tracking size subclass of a frame.
-#include "posted/min_track.h"
+#include "min_track.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 // What the desktop's and the documents' source files share.
 #pragma once
 
-#include "posted/posted.h"
+#include "posted.h"
 
 namespace posted {
 

@@ -1,13 +1,13 @@
 // The desktop notifications of posted documents and their actions.
-#include "posted/reminders.h"
+#include "reminders.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "b2base/tme.h"
-#include "core/config.h"
-#include "core/core_services.h"
-#include "posted/posted_internal.h"
+#include "app/core/config.h"
+#include "app/core/core_services.h"
+#include "posted_internal.h"
 #include "tarvo/messages.h"
 
 namespace posted {

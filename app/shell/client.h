@@ -5,7 +5,7 @@
 #pragma once
 
 #include "os2plat.h"
-#include "res/tarvodlg.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/event.h"
 
 #define CLIENT_CLASS "Tarvo"

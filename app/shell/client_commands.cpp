@@ -1,10 +1,10 @@
 // The main window's menu: the state of the Event submenu when it opens, and
 // every command of the menu and the accelerator table.
 #include "b2base/wnd.h"
-#include "core/object_window.h"
-#include "shell/client_internal.h"
+#include "app/core/object_window.h"
+#include "client_internal.h"
 #include "tarvo/messages.h"
-#include "ui/settings_dialogs.h"
+#include "app/ui/settings_dialogs.h"
 
 namespace client {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "b2base/ps.h"
 #include "b2base/wnd.h"
-#include "shell/client_internal.h"
+#include "client_internal.h"
 #include "tarvo/messages.h"
 
 namespace client {

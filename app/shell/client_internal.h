@@ -2,7 +2,7 @@
 #pragma once
 
 #include "b2base/style.h"
-#include "shell/client.h"
+#include "client.h"
 
 struct DocumentLink {
   HWND hwnd;

@@ -2,8 +2,8 @@
 // window in charge of it and its answer comes back; the I/O handler, on
 // its own thread, gets its messages posted.
 #include "b2base/wnd.h"
-#include "core/object_window.h"
-#include "shell/client_internal.h"
+#include "app/core/object_window.h"
+#include "client_internal.h"
 #include "tarvo/messages.h"
 
 namespace client {

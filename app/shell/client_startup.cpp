@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "b2base/wnd.h"
-#include "core/events_bag.h"
-#include "core/object_window.h"
-#include "shell/client_internal.h"
+#include "app/core/events_bag.h"
+#include "app/core/object_window.h"
+#include "client_internal.h"
 #include "tarvo/messages.h"
 
 namespace client {

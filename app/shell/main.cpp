@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "b2base.h"
-#include "cli/cli.h"
-#include "core/exit_status.h"
+#include "app/cli/cli.h"
+#include "app/core/exit_status.h"
 #include "os2plat.h"
-#include "shell/client.h"
+#include "client.h"
 #include "tarvo/messages.h"
 
 namespace {

@@ -3,11 +3,11 @@
 // configuration block that goes back to the store only after a good OK.
 #include <cstdlib>
 
-#include "core/config.h"
+#include "app/core/config.h"
 #include "tarvo/messages.h"
-#include "res/tarvodlg.h"
-#include "ui/settings_common.h"
-#include "ui/settings_dialogs.h"
+#include "app/res/tarvodlg.h"
+#include "settings_common.h"
+#include "settings_dialogs.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "b2base/cal.h"
 #include "b2base/tme.h"
 #include "b2base/wnd.h"
-#include "res/tarvodlg.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/messages.h"
-#include "ui/event_ui.h"
+#include "event_ui.h"
 
 namespace {
 

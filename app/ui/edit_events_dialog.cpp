@@ -3,12 +3,12 @@
 // list's item handles are the bag's own records; the bag stays busy while
 // the dialog is open, so nothing is dispatched or purged and the records
 // stay valid.  Event windows opened from here outlive the dialog.
-#include "res/tarvodlg.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/messages.h"
-#include "ui/edit_events_dialog.h"
-#include "ui/event_dialog_helpers.h"
-#include "ui/event_ui.h"
-#include "ui/settings_common.h"
+#include "edit_events_dialog.h"
+#include "event_dialog_helpers.h"
+#include "event_ui.h"
+#include "settings_common.h"
 
 EDITEVENTSOPENFN editEventsOpenEventWindow = eventWindowOpen;
 

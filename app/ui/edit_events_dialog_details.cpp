@@ -4,10 +4,10 @@
 
 #include "b2base/str.h"
 #include "b2base/tme.h"
-#include "res/tarvodlg.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/messages.h"
-#include "ui/edit_events_dialog.h"
-#include "ui/event_dialog_helpers.h"
+#include "edit_events_dialog.h"
+#include "event_dialog_helpers.h"
 
 namespace editevents {
 

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "b2base/wnd.h"
-#include "core/config.h"
+#include "app/core/config.h"
 #include "tarvo/event.h"
 #include "tarvo/messages.h"
-#include "res/tarvodlg.h"
-#include "ui/settings_common.h"
-#include "ui/settings_dialogs.h"
+#include "app/res/tarvodlg.h"
+#include "settings_common.h"
+#include "settings_dialogs.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "b2base/tme.h"
 #include "b2base/wnd.h"
-#include "core/core_services.h"
+#include "app/core/core_services.h"
 #include "tarvo/messages.h"
-#include "ui/event_ui.h"
-#include "ui/event_window.h"
+#include "event_ui.h"
+#include "event_window.h"
 
 namespace eventwin {
 namespace {

@@ -8,12 +8,12 @@
 
 #include "b2base/ps.h"
 #include "b2base/wnd.h"
-#include "core/core_services.h"
-#include "core/object_window.h"
-#include "posted/min_track.h"
+#include "app/core/core_services.h"
+#include "app/core/object_window.h"
+#include "app/posted/min_track.h"
 #include "tarvo/messages.h"
-#include "ui/event_ui.h"
-#include "ui/event_window.h"
+#include "event_ui.h"
+#include "event_window.h"
 
 namespace eventwin {
 namespace {

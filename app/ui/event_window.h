@@ -4,7 +4,7 @@
 #pragma once
 
 #include "os2plat.h"
-#include "res/tarvodlg.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/event.h"
 
 #define EVENT_TITLE "Tarvo - Event"

@@ -6,7 +6,7 @@
 #include "b2base/tme.h"
 #include "b2base/wnd.h"
 #include "tarvo/messages.h"
-#include "ui/event_window.h"
+#include "event_window.h"
 
 namespace eventwin {
 namespace {

@@ -8,10 +8,10 @@
 #include "b2base/io.h"
 #include "b2base/wnd.h"
 #include "tarvo/messages.h"
-#include "res/tarvodlg.h"
-#include "ui/settings_common.h"
-#include "ui/stored_names.h"
-#include "ui/settings_dialogs.h"
+#include "app/res/tarvodlg.h"
+#include "settings_common.h"
+#include "stored_names.h"
+#include "settings_dialogs.h"
 
 namespace {
 

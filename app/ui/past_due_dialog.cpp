@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/recurrence.h"
-#include "res/tarvodlg.h"
+#include "app/core/recurrence.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/messages.h"
-#include "ui/event_ui.h"
-#include "ui/event_dialog_helpers.h"
-#include "ui/settings_common.h"
+#include "event_ui.h"
+#include "event_dialog_helpers.h"
+#include "settings_common.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "b2base/wnd.h"
-#include "res/tarvodlg.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/messages.h"
-#include "ui/event_ui.h"
-#include "ui/program_dialog.h"
+#include "event_ui.h"
+#include "program_dialog.h"
 
 namespace {
 

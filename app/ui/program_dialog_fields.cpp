@@ -7,10 +7,10 @@
 
 #include "b2base/io.h"
 #include "b2base/wnd.h"
-#include "res/tarvodlg.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/messages.h"
-#include "ui/program_dialog.h"
-#include "ui/stored_names.h"
+#include "program_dialog.h"
+#include "stored_names.h"
 
 namespace progdlg {
 

@@ -1,8 +1,8 @@
 // Parts shared by the settings dialogs.
-#include "ui/settings_common.h"
+#include "settings_common.h"
 
 #include "b2base/wnd.h"
-#include "res/tarvodlg.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/messages.h"
 
 namespace settings {

@@ -1,4 +1,4 @@
-#include "ui/stored_names.h"
+#include "stored_names.h"
 
 #include <cstdlib>
 #include <cstring>

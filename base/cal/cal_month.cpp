@@ -4,7 +4,7 @@
 
 #include "b2base/ps.h"
 #include "b2base/tme.h"
-#include "cal/cal_internal.h"
+#include "cal_internal.h"
 #include "plat/dosipc.h"
 
 namespace b2base::cal {

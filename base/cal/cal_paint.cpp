@@ -6,8 +6,8 @@
 
 #include "b2base/ps.h"
 #include "b2base/tme.h"
-#include "cal/cal_internal.h"
-#include "time/tme_names.h"
+#include "cal_internal.h"
+#include "base/time/tme_names.h"
 
 namespace b2base::cal {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "b2base/io.h"
-#include "io/io_internal.h"
+#include "io_internal.h"
 
 namespace b2io {
 

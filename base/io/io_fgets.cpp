@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "b2base/io.h"
-#include "io/io_internal.h"
+#include "io_internal.h"
 
 namespace {
 

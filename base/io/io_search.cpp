@@ -4,7 +4,7 @@
 #include <string>
 
 #include "b2base/io.h"
-#include "io/io_internal.h"
+#include "io_internal.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "mdi/mdi_internal.h"
+#include "mdi_internal.h"
 
 namespace b2base::mdi {
 

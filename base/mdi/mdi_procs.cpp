@@ -1,5 +1,5 @@
 // The desktop's and the documents' default window procedures and painting.
-#include "mdi/mdi_internal.h"
+#include "mdi_internal.h"
 #include "plat/gpi.h"
 
 using namespace b2base::mdi;

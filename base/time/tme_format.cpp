@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "b2base/tme.h"
-#include "time/tme_names.h"
+#include "tme_names.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The date names come from B2BASE's own string table (base/res), found
 // through the module named "B2BASE", so they can change without the code.
-#include "time/tme_names.h"
+#include "tme_names.h"
 
 #include "plat/dosmsg.h"
 #include "plat/win.h"

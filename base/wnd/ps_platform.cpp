@@ -1,5 +1,5 @@
 // The built-in window and font calls of the presentation-space helpers.
-#include "wnd/ps_platform.h"
+#include "ps_platform.h"
 
 namespace b2base::ps {
 namespace {

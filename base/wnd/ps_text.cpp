@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "b2base/ps.h"
-#include "wnd/ps_platform.h"
+#include "ps_platform.h"
 
 using b2base::ps::calls;
 

@@ -8,9 +8,9 @@
 #include "b2base/io.h"
 #include "b2base/str.h"
 #include "b2base/wnd.h"
-#include "io/io_internal.h"
+#include "base/io/io_internal.h"
 #include "os2plat.h"
-#include "wnd/wnd_storage.h"
+#include "wnd_storage.h"
 
 namespace b2wnd {
 

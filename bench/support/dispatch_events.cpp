@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "io/events_file.h"
+#include "app/io/events_file.h"
 #include "os2plat.h"
 
 namespace {

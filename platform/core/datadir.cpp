@@ -1,4 +1,4 @@
-#include "core/datadir.h"
+#include "datadir.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "core/screen_scale.h"
+#include "screen_scale.h"
 
 #include <algorithm>
 #include <atomic>

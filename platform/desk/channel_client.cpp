@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "desk/channel_socket.h"
+#include "channel_socket.h"
 #include "plat/desk.h"
 #include "plat/errors.h"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "desk/channel_socket.h"
+#include "channel_socket.h"
 #include "plat/desk.h"
 #include "plat/errors.h"
 #include "plat/win.h"

@@ -1,5 +1,5 @@
 // The channel's names, peer check and reply framing.
-#include "desk/channel_socket.h"
+#include "channel_socket.h"
 
 #include <sys/time.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dos/runtime_dir.h"
+#include "platform/dos/runtime_dir.h"
 #include "plat/errors.h"
 
 namespace plat::channel {

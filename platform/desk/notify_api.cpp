@@ -23,9 +23,9 @@
 
 #include <sys/stat.h>
 
-#include "core/cp437.h"
-#include "core/datadir.h"
-#include "desk/notify_markup.h"
+#include "platform/core/cp437.h"
+#include "platform/core/datadir.h"
+#include "notify_markup.h"
 #include "plat/desk.h"
 #include "plat/errors.h"
 #include "plat/win.h"

@@ -1,7 +1,7 @@
 // Escaping a notification's body for the service's markup.
-#include "desk/notify_markup.h"
+#include "notify_markup.h"
 
-#include "core/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace plat::notify {
 

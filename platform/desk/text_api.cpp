@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/cp437.h"
+#include "platform/core/cp437.h"
 #include "plat/desk.h"
 #include "plat/errors.h"
 

@@ -1,5 +1,5 @@
 // Image handling and coordinate flips shared by the backends.
-#include "display/backend.h"
+#include "backend.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/display.h"
+#include "display.h"
 
 namespace plat::display {
 

@@ -1,6 +1,6 @@
 // What every backend shares: the sink, the wake pipe, the session signals
 // and the click counter.
-#include "display/display.h"
+#include "display.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "core/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace plat::display {
 namespace {

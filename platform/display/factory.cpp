@@ -5,9 +5,9 @@
 #include <mutex>
 #include <string>
 
-#include "display/display.h"
-#include "display/headless/headless_display.h"
-#include "display/x11/x11_display.h"
+#include "display.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/display/x11/x11_display.h"
 
 namespace plat::display {
 namespace {

@@ -1,4 +1,4 @@
-#include "display/presented_tiles.h"
+#include "presented_tiles.h"
 
 #include <algorithm>
 #include <cstring>

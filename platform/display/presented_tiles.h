@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/display.h"
+#include "display.h"
 
 namespace plat::display {
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dos/file_errors.h"
-#include "dos/path_map.h"
+#include "file_errors.h"
+#include "path_map.h"
 #include "plat/dos.h"
 
 using namespace plat;

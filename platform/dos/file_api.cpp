@@ -6,13 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dos/file_disk.h"
-#include "dos/file_errors.h"
-#include "dos/file_info.h"
-#include "dos/file_object.h"
-#include "dos/file_share.h"
-#include "dos/file_staged.h"
-#include "dos/path_map.h"
+#include "file_disk.h"
+#include "file_errors.h"
+#include "file_info.h"
+#include "file_object.h"
+#include "file_share.h"
+#include "file_staged.h"
+#include "path_map.h"
 #include "plat/dos.h"
 
 namespace plat {

@@ -1,12 +1,12 @@
-#include "dos/file_disk.h"
+#include "file_disk.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "dos/file_errors.h"
-#include "dos/file_info.h"
+#include "file_errors.h"
+#include "file_info.h"
 
 namespace plat {
 

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <string>
 
-#include "dos/file_object.h"
-#include "dos/file_share.h"
-#include "dos/file_staged.h"
+#include "file_object.h"
+#include "file_share.h"
+#include "file_staged.h"
 #include "plat/dos.h"
 
 namespace plat {

@@ -1,4 +1,4 @@
-#include "dos/file_errors.h"
+#include "file_errors.h"
 
 #include <cerrno>
 

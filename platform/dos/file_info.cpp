@@ -1,4 +1,4 @@
-#include "dos/file_info.h"
+#include "file_info.h"
 
 #include <ctime>
 

@@ -1,11 +1,11 @@
-#include "dos/file_object.h"
+#include "file_object.h"
 
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/handle_table.h"
+#include "platform/core/handle_table.h"
 
 namespace plat {
 

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <vector>
 
-#include "dos/file_errors.h"
-#include "dos/file_share.h"
-#include "dos/file_staged.h"
-#include "dos/path_map.h"
+#include "file_errors.h"
+#include "file_share.h"
+#include "file_staged.h"
+#include "path_map.h"
 #include "plat/dos.h"
 
 namespace plat {

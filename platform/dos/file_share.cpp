@@ -1,11 +1,11 @@
-#include "dos/file_share.h"
+#include "file_share.h"
 
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <vector>
 
-#include "dos/path_codepage.h"
+#include "path_codepage.h"
 #include "plat/dos.h"
 
 namespace plat {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dos/path_map.h"
+#include "path_map.h"
 #include "plat/types.h"
 
 namespace plat {

@@ -1,4 +1,4 @@
-#include "dos/file_staged.h"
+#include "file_staged.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dos/file_errors.h"
+#include "file_errors.h"
 #include "plat/dostest.h"
 #include "plat/errors.h"
 

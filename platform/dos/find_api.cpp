@@ -11,12 +11,12 @@
 #include <mutex>
 #include <vector>
 
-#include "core/handle_table.h"
-#include "dos/file_errors.h"
-#include "dos/file_info.h"
-#include "dos/find_match.h"
-#include "dos/path_codepage.h"
-#include "dos/path_map.h"
+#include "platform/core/handle_table.h"
+#include "file_errors.h"
+#include "file_info.h"
+#include "find_match.h"
+#include "path_codepage.h"
+#include "path_map.h"
 #include "plat/dos.h"
 
 namespace plat {

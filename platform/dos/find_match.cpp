@@ -1,9 +1,9 @@
-#include "dos/find_match.h"
+#include "find_match.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "dos/path_codepage.h"
+#include "path_codepage.h"
 
 namespace plat {
 

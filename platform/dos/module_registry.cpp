@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/datadir.h"
-#include "dos/module_resources.h"
+#include "platform/core/datadir.h"
+#include "module_resources.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dos/module_resources.h"
+#include "module_resources.h"
 
 extern "C" LONG WinLoadString(HAB /*hab*/, HMODULE hmod, ULONG id, LONG bufferMax, PSZ buffer) {
   if (!buffer || bufferMax < 1) return 0;

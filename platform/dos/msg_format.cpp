@@ -1,4 +1,4 @@
-#include "dos/msg_format.h"
+#include "msg_format.h"
 
 #include <algorithm>
 #include <cstring>

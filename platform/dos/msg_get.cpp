@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/datadir.h"
-#include "dos/msg_format.h"
-#include "dos/msg_path.h"
+#include "platform/core/datadir.h"
+#include "msg_format.h"
+#include "msg_path.h"
 #include "plat/dosmsg.h"
 
 namespace {

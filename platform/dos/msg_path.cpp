@@ -1,4 +1,4 @@
-#include "dos/msg_path.h"
+#include "msg_path.h"
 
 #include <dirent.h>
 #include <strings.h>

@@ -1,6 +1,6 @@
-#include "dos/path_codepage.h"
+#include "path_codepage.h"
 
-#include "core/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace plat {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "dos/path_codepage.h"
+#include "path_codepage.h"
 #include "plat/dos.h"
 
 namespace plat {

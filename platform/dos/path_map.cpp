@@ -1,4 +1,4 @@
-#include "dos/path_map.h"
+#include "path_map.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/datadir.h"
-#include "dos/path_codepage.h"
+#include "platform/core/datadir.h"
+#include "path_codepage.h"
 #include "plat/errors.h"
 
 namespace plat {

@@ -1,7 +1,7 @@
 // DosSearchPath.
 #include <cstring>
 
-#include "dos/path_map.h"
+#include "path_map.h"
 #include "plat/dos.h"
 
 using namespace plat;

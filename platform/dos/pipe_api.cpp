@@ -1,7 +1,7 @@
 // The named pipe calls of the server side, and DosWaitNPipe.
-#include "dos/file_object.h"
-#include "dos/pipe_internal.h"
-#include "dos/runtime_dir.h"
+#include "file_object.h"
+#include "pipe_internal.h"
+#include "runtime_dir.h"
 #include "plat/dosipc.h"
 
 namespace {

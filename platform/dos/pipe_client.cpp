@@ -1,9 +1,9 @@
 // The client end of a named pipe, opened by DosOpen of a "\PIPE\..." name.
 #include <new>
 
-#include "dos/file_object.h"
-#include "dos/pipe_internal.h"
-#include "dos/runtime_dir.h"
+#include "file_object.h"
+#include "pipe_internal.h"
+#include "runtime_dir.h"
 #include "plat/dosipc.h"
 
 namespace plat::pipe {

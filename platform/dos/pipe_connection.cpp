@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "dos/pipe_internal.h"
+#include "pipe_internal.h"
 #include "plat/dosipc.h"
 
 namespace plat::pipe {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/file_object.h"
+#include "file_object.h"
 #include "plat/types.h"
 
 namespace plat::pipe {

@@ -13,8 +13,8 @@
 #include <map>
 #include <new>
 
-#include "dos/pipe_internal.h"
-#include "dos/runtime_dir.h"
+#include "pipe_internal.h"
+#include "runtime_dir.h"
 #include "plat/dosipc.h"
 
 namespace plat::pipe {

@@ -1,4 +1,4 @@
-#include "dos/runtime_dir.h"
+#include "runtime_dir.h"
 
 #include <errno.h>
 #include <sys/stat.h>

@@ -5,9 +5,9 @@
 #include <new>
 #include <string>
 
-#include "core/handle_table.h"
-#include "dos/runtime_dir.h"
-#include "dos/sem_internal.h"
+#include "platform/core/handle_table.h"
+#include "runtime_dir.h"
+#include "sem_internal.h"
 #include "plat/dosipc.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <new>
 
-#include "dos/runtime_dir.h"
-#include "dos/sem_internal.h"
+#include "runtime_dir.h"
+#include "sem_internal.h"
 #include "plat/errors.h"
 
 namespace plat::sem {

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <new>
 
-#include "dos/sem_internal.h"
+#include "sem_internal.h"
 #include "plat/dosipc.h"
 
 namespace plat::sem {

@@ -1,4 +1,4 @@
-#include "dos/session_args.h"
+#include "session_args.h"
 
 namespace plat::session {
 

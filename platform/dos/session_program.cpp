@@ -12,8 +12,8 @@
 
 #include <cctype>
 
-#include "dos/path_map.h"
-#include "dos/session_args.h"
+#include "path_map.h"
+#include "session_args.h"
 #include "plat/errors.h"
 
 namespace plat::session {

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "core/cp437.h"
-#include "dos/session_args.h"
+#include "platform/core/cp437.h"
+#include "session_args.h"
 #include "plat/dosipc.h"
 
 extern char **environ;

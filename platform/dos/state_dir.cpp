@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "dos/file_errors.h"
+#include "file_errors.h"
 #include "plat/dos.h"
 
 namespace {

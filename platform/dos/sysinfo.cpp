@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "dos/path_map.h"
+#include "path_map.h"
 #include "plat/dos.h"
 #include "plat/testclock.h"
 

@@ -1,7 +1,7 @@
 // Copying pels between presentation spaces, with raster operations.
 #include <algorithm>
 
-#include "gpi/objects.h"
+#include "objects.h"
 
 using namespace plat::gpi;
 

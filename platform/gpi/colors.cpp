@@ -1,4 +1,4 @@
-#include "gpi/colors.h"
+#include "colors.h"
 
 #include <atomic>
 #include <cstdlib>

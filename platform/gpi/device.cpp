@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/screen_scale.h"
-#include "gpi/fonts.h"
-#include "gpi/objects.h"
-#include "gpi/window_ps.h"
+#include "platform/core/screen_scale.h"
+#include "fonts.h"
+#include "objects.h"
+#include "window_ps.h"
 
 namespace plat::gpi {
 namespace {

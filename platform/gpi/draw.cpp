@@ -1,5 +1,5 @@
 // Lines, boxes, areas, single pels and erasing.
-#include "gpi/objects.h"
+#include "objects.h"
 
 using namespace plat::gpi;
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gpi/fonts.h"
-#include "gpi/text.h"
-#include "gpi/window_ps.h"
+#include "fonts.h"
+#include "text.h"
+#include "window_ps.h"
 
 using namespace plat::gpi;
 

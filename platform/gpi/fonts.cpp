@@ -1,4 +1,4 @@
-#include "gpi/fonts.h"
+#include "fonts.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -15,8 +15,8 @@
 #include <memory>
 #include <tuple>
 
-#include "core/cp437.h"
-#include "core/screen_scale.h"
+#include "platform/core/cp437.h"
+#include "platform/core/screen_scale.h"
 
 namespace plat::gpi {
 namespace {

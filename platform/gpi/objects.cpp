@@ -1,8 +1,8 @@
-#include "gpi/objects.h"
+#include "objects.h"
 
 #include <algorithm>
 
-#include "gpi/patterns.h"
+#include "patterns.h"
 
 namespace plat::gpi {
 

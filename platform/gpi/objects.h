@@ -15,9 +15,9 @@
 #include <mutex>
 #include <vector>
 
-#include "core/handle_table.h"
-#include "gpi/colors.h"
-#include "gpi/raster.h"
+#include "platform/core/handle_table.h"
+#include "colors.h"
+#include "raster.h"
 #include "plat/gpi.h"
 
 namespace plat::gpi {

@@ -1,4 +1,4 @@
-#include "gpi/patterns.h"
+#include "patterns.h"
 
 #include <array>
 

@@ -2,9 +2,9 @@
 // the spaces the windowing code puts on its surfaces.
 #include <cairo.h>
 
-#include "gpi/fonts.h"
-#include "gpi/objects.h"
-#include "gpi/window_ps.h"
+#include "fonts.h"
+#include "objects.h"
+#include "window_ps.h"
 
 namespace plat::gpi {
 namespace {

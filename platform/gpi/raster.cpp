@@ -1,4 +1,4 @@
-#include "gpi/raster.h"
+#include "raster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "gpi/colors.h"
-#include "gpi/patterns.h"
+#include "colors.h"
+#include "patterns.h"
 #include "plat/gpi.h"
 
 namespace plat::gpi {

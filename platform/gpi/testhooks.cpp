@@ -1,5 +1,5 @@
 // Reading pels back and saving PNG files, for tests and the gallery.
-#include "gpi/objects.h"
+#include "objects.h"
 #include "plat/gpitest.h"
 
 using namespace plat::gpi;

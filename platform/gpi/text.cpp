@@ -1,4 +1,4 @@
-#include "gpi/text.h"
+#include "text.h"
 
 #include <pango/pangocairo.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace plat::gpi {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "gpi/fonts.h"
-#include "gpi/objects.h"
+#include "fonts.h"
+#include "objects.h"
 
 namespace plat::gpi {
 

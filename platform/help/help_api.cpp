@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "help/help_instance.h"
+#include "help_instance.h"
 #include "plat/helptest.h"
 
 using namespace plat::help;

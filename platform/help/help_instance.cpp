@@ -1,5 +1,5 @@
 // The help instance's requests and the registry of instances.
-#include "help/help_instance.h"
+#include "help_instance.h"
 
 #include <cstring>
 #include <map>

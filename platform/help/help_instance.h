@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "help/help_library.h"
-#include "help/help_table.h"
-#include "help/help_viewer.h"
+#include "help_library.h"
+#include "help_table.h"
+#include "help_viewer.h"
 #include "plat/help.h"
 
 namespace plat::help {

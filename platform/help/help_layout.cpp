@@ -1,4 +1,4 @@
-#include "help/help_layout.h"
+#include "help_layout.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "help/help_library.h"
+#include "help_library.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "dos/path_map.h"
+#include "platform/dos/path_map.h"
 #include "plat/help.h"
 
 namespace plat::help {

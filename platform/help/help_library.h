@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "help/help_format.h"
+#include "help_format.h"
 #include "plat/types.h"
 
 namespace plat::help {

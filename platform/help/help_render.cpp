@@ -1,8 +1,8 @@
-#include "help/help_render.h"
+#include "help_render.h"
 
 #include <cstring>
 
-#include "gpi/window_ps.h"
+#include "platform/gpi/window_ps.h"
 
 namespace plat::help {
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "help/help_layout.h"
+#include "help_layout.h"
 #include "plat/gpi.h"
 
 namespace plat::help {

@@ -1,10 +1,10 @@
-#include "help/help_table.h"
+#include "help_table.h"
 
 #include <cstdint>
 #include <string>
 
-#include "dos/module_resources.h"
-#include "help/help_table_format.h"
+#include "platform/dos/module_resources.h"
+#include "help_table_format.h"
 
 namespace plat::help {
 

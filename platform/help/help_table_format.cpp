@@ -1,4 +1,4 @@
-#include "help/help_table_format.h"
+#include "help_table_format.h"
 
 namespace plat::helptable {
 

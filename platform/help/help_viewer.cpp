@@ -1,9 +1,9 @@
-#include "help/help_viewer.h"
+#include "help_viewer.h"
 
 #include <algorithm>
 #include <string>
 
-#include "help/help_render.h"
+#include "help_render.h"
 
 namespace plat::help {
 

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "help/help_layout.h"
-#include "help/help_library.h"
+#include "help_layout.h"
+#include "help_library.h"
 #include "plat/gpi.h"
 
 namespace plat::help {

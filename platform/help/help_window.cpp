@@ -7,8 +7,8 @@
 // presentation spaces.
 #include <algorithm>
 
-#include "help/help_instance.h"
-#include "help/help_keys.h"
+#include "help_instance.h"
+#include "help_keys.h"
 #include "plat/winctl.h"
 
 namespace plat::help {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/handle_table.h"
-#include "dos/msg_path.h"
+#include "platform/core/handle_table.h"
+#include "platform/dos/msg_path.h"
 #include "plat/prf.h"
-#include "prf/prf_store.h"
+#include "prf_store.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "prf/prf_format.h"
+#include "prf_format.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "prf/prf_store.h"
+#include "prf_store.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-#include "dos/msg_path.h"
+#include "platform/dos/msg_path.h"
 
 namespace plat::prf {
 

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <string>
 
-#include "prf/prf_format.h"
+#include "prf_format.h"
 
 namespace plat::prf {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <map>
 
-#include "win/window.h"
+#include "window.h"
 
 namespace plat::win {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "display/display.h"
+#include "platform/display/display.h"
 #include "plat/winclip.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The default window procedure: what a window does with a message its own
 // procedure passes on.
-#include "win/defproc.h"
+#include "defproc.h"
 
 #include "plat/gpi.h"
-#include "win/frame_state.h"
+#include "platform/win/frames/frame_state.h"
 
 namespace plat::win {
 namespace {

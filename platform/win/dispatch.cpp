@@ -1,8 +1,8 @@
 // Calling window procedures, and WinSendMsg within a thread and across.
-#include "win/dispatch.h"
+#include "dispatch.h"
 
-#include "win/queue.h"
-#include "win/trace.h"
+#include "queue.h"
+#include "trace.h"
 
 namespace plat::win {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "plat/wintest.h"
-#include "win/window.h"
+#include "window.h"
 
 namespace plat::win {
 

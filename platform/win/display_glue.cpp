@@ -1,7 +1,7 @@
 // The windowing core on the display seam: surfaces of top-level windows,
 // the sink that turns display events into messages, the screen size, the
 // bell, the pointer shape and the end of the session.
-#include "win/display_glue.h"
+#include "display_glue.h"
 
 #include <cairo.h>
 
@@ -11,17 +11,17 @@
 #include <deque>
 #include <mutex>
 
-#include "core/screen_scale.h"
-#include "display/backend.h"
-#include "display/display.h"
-#include "display/headless/headless_display.h"
-#include "gpi/window_ps.h"
+#include "platform/core/screen_scale.h"
+#include "platform/display/backend.h"
+#include "platform/display/display.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/gpi/window_ps.h"
 #include "plat/wintest.h"
-#include "win/geometry.h"
-#include "win/input.h"
-#include "win/queue.h"
-#include "win/sysvalues.h"
-#include "win/window.h"
+#include "geometry.h"
+#include "input.h"
+#include "queue.h"
+#include "sysvalues.h"
+#include "window.h"
 
 namespace plat::win::glue {
 namespace {

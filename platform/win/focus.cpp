@@ -2,15 +2,15 @@
 // capture.  The three handles are guarded by TreeMutex(); messages are sent
 // without it, and each step checks that no handler moved the focus
 // elsewhere meanwhile.
-#include "win/focus.h"
+#include "focus.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "win/dispatch.h"
-#include "win/display_glue.h"
-#include "win/geometry.h"
-#include "win/window_pos.h"
+#include "dispatch.h"
+#include "display_glue.h"
+#include "geometry.h"
+#include "window_pos.h"
 
 namespace plat::win {
 namespace {

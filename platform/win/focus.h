@@ -1,7 +1,7 @@
 // The focus window, the active top-level window and the mouse capture.
 #pragma once
 
-#include "win/window.h"
+#include "window.h"
 
 namespace plat::win {
 

@@ -1,11 +1,11 @@
 // Tree walks over window places: origins, visibility, what lies under a
 // point; and the calls that only read places.
-#include "win/geometry.h"
+#include "geometry.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "win/display_glue.h"
+#include "display_glue.h"
 
 namespace plat::win {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "win/window.h"
+#include "window.h"
 
 namespace plat::win {
 

@@ -1,15 +1,15 @@
 // Display input to messages: WM_CHAR for the focus window, mouse messages
 // for the capture window or the window under the pointer, activation by
 // click, and the display's focus and move reports.
-#include "win/input.h"
+#include "input.h"
 
 #include "plat/testclock.h"
-#include "win/dispatch.h"
-#include "win/display_glue.h"
-#include "win/focus.h"
-#include "win/geometry.h"
-#include "win/queue.h"
-#include "win/window_pos.h"
+#include "dispatch.h"
+#include "display_glue.h"
+#include "focus.h"
+#include "geometry.h"
+#include "queue.h"
+#include "window_pos.h"
 
 namespace plat::win {
 namespace {

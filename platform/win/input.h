@@ -3,8 +3,8 @@
 // capture are those of the moment the message is made.
 #pragma once
 
-#include "display/display.h"
-#include "win/retrieve.h"
+#include "platform/display/display.h"
+#include "retrieve.h"
 
 namespace plat::win {
 

@@ -1,5 +1,5 @@
 // The shared look: edges, text and glyphs (see look.h).
-#include "win/look.h"
+#include "look.h"
 
 namespace plat::win::look {
 namespace {

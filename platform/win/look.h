@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "core/screen_scale.h"
+#include "platform/core/screen_scale.h"
 #include "plat/gpi.h"
 #include "plat/win.h"
 

@@ -4,12 +4,12 @@
 #include <chrono>
 
 #include "plat/testclock.h"
-#include "win/dispatch.h"
-#include "win/input.h"
-#include "win/paint.h"
-#include "win/retrieve.h"
-#include "win/timers.h"
-#include "win/trace.h"
+#include "dispatch.h"
+#include "input.h"
+#include "paint.h"
+#include "retrieve.h"
+#include "timers.h"
+#include "trace.h"
 
 namespace plat::win {
 namespace {

@@ -1,6 +1,6 @@
 // Update regions and WM_PAINT; the presentation spaces of windows
 // (WinBeginPaint, WinGetPS) over their top-level window's surface.
-#include "win/paint.h"
+#include "paint.h"
 
 #include <cairo.h>
 
@@ -8,13 +8,13 @@
 #include <map>
 #include <mutex>
 
-#include "gpi/colors.h"
-#include "gpi/window_ps.h"
+#include "platform/gpi/colors.h"
+#include "platform/gpi/window_ps.h"
 #include "plat/gpi.h"
-#include "win/dispatch.h"
-#include "win/display_glue.h"
-#include "win/geometry.h"
-#include "win/queue.h"
+#include "dispatch.h"
+#include "display_glue.h"
+#include "geometry.h"
+#include "queue.h"
 
 namespace plat::win {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "win/retrieve.h"
-#include "win/window.h"
+#include "retrieve.h"
+#include "window.h"
 
 namespace plat::win {
 

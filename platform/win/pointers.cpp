@@ -3,8 +3,8 @@
 #include <atomic>
 
 #include "plat/win.h"
-#include "win/display_glue.h"
-#include "win/pointers.h"
+#include "display_glue.h"
+#include "pointers.h"
 
 namespace plat::win {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "plat/win.h"
-#include "win/window.h"
+#include "window.h"
 
 namespace {
 

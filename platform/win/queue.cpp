@@ -1,5 +1,5 @@
 // Anchor blocks, message queues and the state each thread keeps of them.
-#include "win/queue.h"
+#include "queue.h"
 
 #include <unistd.h>
 
@@ -7,11 +7,11 @@
 #include <atomic>
 #include <cstring>
 
-#include "core/handle_table.h"
+#include "platform/core/handle_table.h"
 #include "plat/testclock.h"
-#include "win/controls/ctl_common.h"
-#include "win/display_glue.h"
-#include "win/trace.h"
+#include "platform/win/controls/ctl_common.h"
+#include "display_glue.h"
+#include "trace.h"
 
 namespace plat::win {
 namespace {

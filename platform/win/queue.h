@@ -18,7 +18,7 @@
 #include <mutex>
 #include <vector>
 
-#include "display/display.h"
+#include "platform/display/display.h"
 #include "plat/win.h"
 
 namespace plat::win {

@@ -1,6 +1,6 @@
 // Rectangle lists: each operation keeps the rectangles disjoint, so the
 // bounds and the pels they cover are exact.
-#include "win/region.h"
+#include "region.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "win/queue.h"
+#include "queue.h"
 
 namespace plat::win {
 

@@ -1,13 +1,13 @@
 // System values and the alarm.
-#include "win/sysvalues.h"
+#include "sysvalues.h"
 
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <mutex>
 
-#include "core/screen_scale.h"
-#include "win/test_records.h"
+#include "platform/core/screen_scale.h"
+#include "test_records.h"
 
 namespace plat::win {
 namespace {

@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "plat/testclock.h"
-#include "win/dispatch.h"
-#include "win/timers.h"
-#include "win/window.h"
+#include "dispatch.h"
+#include "timers.h"
+#include "window.h"
 
 namespace plat::win {
 namespace {

@@ -2,7 +2,7 @@
 // timer is due by the layer clock; it never takes a place in the queue.
 #pragma once
 
-#include "win/retrieve.h"
+#include "retrieve.h"
 
 namespace plat::win {
 

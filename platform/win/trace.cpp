@@ -1,5 +1,5 @@
 // The message trace (PLAT_TRACE=1) and the names of messages.
-#include "win/trace.h"
+#include "trace.h"
 
 #include <atomic>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "plat/wintest.h"
-#include "win/queue.h"
+#include "queue.h"
 
 namespace plat::win::trace {
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "plat/win.h"
-#include "win/region.h"
+#include "region.h"
 
 namespace plat::win {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "win/dispatch.h"
-#include "win/display_glue.h"
-#include "win/focus.h"
-#include "win/geometry.h"
-#include "win/paint.h"
-#include "win/window_pos.h"
+#include "dispatch.h"
+#include "display_glue.h"
+#include "focus.h"
+#include "geometry.h"
+#include "paint.h"
+#include "window_pos.h"
 
 namespace plat::win {
 namespace {

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "win/defproc.h"
-#include "win/dispatch.h"
-#include "win/display_glue.h"
-#include "win/window.h"
-#include "win/window_pos.h"
+#include "defproc.h"
+#include "dispatch.h"
+#include "display_glue.h"
+#include "window.h"
+#include "window_pos.h"
 
 namespace plat::win {
 namespace {

@@ -1,8 +1,8 @@
 // The handle table of windows, the two root windows and the tree links.
 #include <algorithm>
 
-#include "core/handle_table.h"
-#include "win/window.h"
+#include "platform/core/handle_table.h"
+#include "window.h"
 
 namespace plat::win {
 namespace {

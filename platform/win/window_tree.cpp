@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <atomic>
 
-#include "win/dispatch.h"
-#include "win/display_glue.h"
-#include "win/focus.h"
-#include "win/geometry.h"
-#include "win/paint.h"
-#include "win/queue.h"
-#include "win/timers.h"
-#include "win/trace.h"
-#include "win/window.h"
-#include "win/window_pos.h"
+#include "dispatch.h"
+#include "display_glue.h"
+#include "focus.h"
+#include "geometry.h"
+#include "paint.h"
+#include "queue.h"
+#include "timers.h"
+#include "trace.h"
+#include "window.h"
+#include "window_pos.h"
 
 namespace plat::win {
 namespace {

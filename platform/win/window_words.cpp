@@ -2,8 +2,8 @@
 // 4-byte offset is one slot of the record wide enough for a pointer, so
 // code that keeps pointers at offsets 0, 4 and 8 works on a 64-bit build.
 // Negative offsets name typed fields of the record.
-#include "win/queue.h"
-#include "win/window.h"
+#include "queue.h"
+#include "window.h"
 
 namespace plat::win {
 namespace {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string.h>
 
-#include "io/events_file.h"
+#include "app/io/events_file.h"
 #include "os2plat.h"
 
 namespace {

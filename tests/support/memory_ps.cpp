@@ -1,9 +1,9 @@
-#include "support/memory_ps.h"
+#include "memory_ps.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "support/test_env.h"
+#include "test_env.h"
 
 namespace testps {
 

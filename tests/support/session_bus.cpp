@@ -1,5 +1,5 @@
 // The test's own session bus and the recording notification service.
-#include "support/session_bus.h"
+#include "session_bus.h"
 
 #include <signal.h>
 #include <stdio.h>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "support/test_env.h"
+#include "test_env.h"
 
 namespace testsupport {
 namespace {

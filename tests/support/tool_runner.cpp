@@ -1,4 +1,4 @@
-#include "support/tool_runner.h"
+#include "tool_runner.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/test_env.h"
+#include "test_env.h"
 
 extern char **environ;
 

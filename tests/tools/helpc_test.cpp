@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "help/help_format.h"
+#include "platform/help/help_format.h"
 #include "tools_fixture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <set>
 
-#include "help/help_format.h"
-#include "help/help_table.h"
+#include "platform/help/help_format.h"
+#include "platform/help/help_table.h"
 #include "os2plat.h"
 #include "plat/helptest.h"
-#include "support/message_recorder.h"
+#include "tests/support/message_recorder.h"
 #include "tools_fixture.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // typed structure the dialog manager reads; unsound blocks are refused.
 #include <gtest/gtest.h>
 
-#include "help/help_table_format.h"
+#include "platform/help/help_table_format.h"
 #include "os2plat.h"
 #include "tools_fixture.h"
-#include "win/dlg_template.h"
+#include "platform/win/dlg/dlg_template.h"
 
 namespace {
 

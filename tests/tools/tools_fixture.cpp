@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 extern char **environ;
 

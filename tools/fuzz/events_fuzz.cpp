@@ -20,10 +20,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/recurrence.h"
-#include "dos/file_object.h"
-#include "io/events_file.h"
-#include "ui/event_ui.h"
+#include "app/core/recurrence.h"
+#include "platform/dos/file_object.h"
+#include "app/io/events_file.h"
+#include "app/ui/event_ui.h"
 
 #ifndef EVENTS_FUZZ_FIX_CHECKSUMS
 #define EVENTS_FUZZ_FIX_CHECKSUMS 0

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "help/help_format.h"
-#include "help/help_table_format.h"
-#include "win/dlg_format.h"
+#include "platform/help/help_format.h"
+#include "platform/help/help_table_format.h"
+#include "platform/win/dlg/dlg_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<unsigned char> bytes(data, data + size);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dos/msg_format.h"
+#include "platform/dos/msg_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The first four bytes choose the number; small numbers are the likely hits.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "prf/prf_format.h"
+#include "platform/prf/prf_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   plat::prf::Contents contents;

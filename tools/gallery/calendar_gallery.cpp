@@ -13,8 +13,8 @@
 #include "b2base/tme.h"
 #include "os2plat.h"
 #include "plat/wintest.h"
-#include "res/tarvodlg.h"
-#include "ui/event_ui.h"
+#include "app/res/tarvodlg.h"
+#include "app/ui/event_ui.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/display.h"
-#include "display/headless/headless_display.h"
+#include "platform/display/display.h"
+#include "platform/display/headless/headless_display.h"
 #include "os2plat.h"
 #include "plat/wintest.h"
 

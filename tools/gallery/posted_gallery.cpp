@@ -10,8 +10,8 @@
 
 #include "os2plat.h"
 #include "plat/wintest.h"
-#include "posted/posted.h"
-#include "res/tarvodlg.h"
+#include "app/posted/posted.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/messages.h"
 
 namespace {

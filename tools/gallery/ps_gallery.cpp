@@ -16,7 +16,7 @@
 #include "b2base.h"
 #include "os2plat.h"
 #include "plat/gpitest.h"
-#include "wnd/ps_platform.h"
+#include "base/wnd/ps_platform.h"
 
 namespace {
 

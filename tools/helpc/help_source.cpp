@@ -1,8 +1,8 @@
-#include "helpc/help_source.h"
+#include "help_source.h"
 
 #include <map>
 
-#include "common/cp437.h"
+#include "tools/common/cp437.h"
 
 namespace helpc {
 

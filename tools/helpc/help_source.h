@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "help/help_format.h"
+#include "platform/help/help_format.h"
 
 namespace helpc {
 

@@ -12,7 +12,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "helpc/help_source.h"
+#include "help_source.h"
 
 namespace {
 

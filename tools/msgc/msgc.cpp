@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "common/cp437.h"
-#include "dos/msg_format.h"
+#include "tools/common/cp437.h"
+#include "platform/dos/msg_format.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 // Bytes (little-endian), the layout of ACCELTABLE:
 //   count:u16, codepage:u16 (437), count * (flags:u16, key:u16, command:u16)
 #include "plat/win.h"
-#include "rescomp/resources.h"
+#include "resources.h"
 
 namespace rescomp {
 

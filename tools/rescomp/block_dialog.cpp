@@ -34,8 +34,8 @@
 #include <map>
 
 #include "plat/winctl.h"
-#include "rescomp/resources.h"
-#include "win/dlg_format.h"
+#include "resources.h"
+#include "platform/win/dlg/dlg_format.h"
 
 namespace rescomp {
 

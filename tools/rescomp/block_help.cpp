@@ -15,8 +15,8 @@
 // a table.
 #include <set>
 
-#include "help/help_table_format.h"
-#include "rescomp/resources.h"
+#include "platform/help/help_table_format.h"
+#include "resources.h"
 
 namespace rescomp {
 

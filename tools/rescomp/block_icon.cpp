@@ -25,7 +25,7 @@
 //   width * height palette indices (one byte each), rows from the top
 #include <map>
 
-#include "rescomp/resources.h"
+#include "resources.h"
 
 namespace rescomp {
 

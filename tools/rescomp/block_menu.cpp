@@ -24,7 +24,7 @@
 //   item := style:u16, attributes:u16, id:u16, text_length:u16, text,
 //           menu (when style has MIS_SUBMENU)
 #include "plat/win.h"
-#include "rescomp/resources.h"
+#include "resources.h"
 
 namespace rescomp {
 

@@ -1,7 +1,7 @@
 // The block kinds of a resource source.  A new kind (MENU, ACCELTABLE,
 // DIALOG, HELPTABLE, ICON, ...) is one reader function that turns its block
 // into the bytes of one or more resources, added to the table below.
-#include "rescomp/resources.h"
+#include "resources.h"
 
 namespace rescomp {
 

@@ -3,7 +3,7 @@
 // colours and presentation parameters.  Taken from the platform headers
 // themselves, so a template and the code that reads it always agree.
 #include "plat/winctl.h"
-#include "rescomp/resources.h"
+#include "resources.h"
 
 namespace rescomp {
 

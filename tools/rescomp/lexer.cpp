@@ -1,6 +1,6 @@
-#include "rescomp/lexer.h"
+#include "lexer.h"
 
-#include "common/cp437.h"
+#include "tools/common/cp437.h"
 
 namespace rescomp {
 

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "rescomp/resources.h"
+#include "resources.h"
 
 namespace rescomp {
 

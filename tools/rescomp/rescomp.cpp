@@ -35,7 +35,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "rescomp/resources.h"
+#include "resources.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "rescomp/lexer.h"
+#include "lexer.h"
 
 namespace rescomp {
 

@@ -1,5 +1,5 @@
 // The headless display: images in memory, input from test hooks.
-#include "display/headless/headless_display.h"
+#include "headless_display.h"
 
 #include <poll.h>
 
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/backend.h"
-#include "core/cp437.h"
+#include "platform/display/backend.h"
+#include "platform/core/cp437.h"
 
 namespace plat::display {
 

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "display/display.h"
+#include "platform/display/display.h"
 
 namespace plat::display {
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <vector>
 
-#include "core/cp437.h"
-#include "display/x11/x11_impl.h"
+#include "platform/core/cp437.h"
+#include "x11_impl.h"
 
 namespace plat::display {
 namespace {

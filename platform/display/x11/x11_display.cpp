@@ -1,5 +1,5 @@
 // The X11 display: connection, windows and their properties, pixels.
-#include "display/x11/x11_impl.h"
+#include "x11_impl.h"
 
 #include <unistd.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "display/backend.h"
-#include "core/cp437.h"
+#include "platform/display/backend.h"
+#include "platform/core/cp437.h"
 
 namespace plat::display {
 namespace {

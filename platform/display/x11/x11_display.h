@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "display/display.h"
+#include "platform/display/display.h"
 
 namespace plat::display {
 

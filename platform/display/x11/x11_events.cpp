@@ -1,8 +1,8 @@
 // The X11 display's event thread: X events to seam events.
 #include <poll.h>
 
-#include "display/backend.h"
-#include "display/x11/x11_impl.h"
+#include "platform/display/backend.h"
+#include "x11_impl.h"
 
 namespace plat::display {
 namespace {

@@ -10,9 +10,9 @@
 #include <thread>
 #include <unordered_map>
 
-#include "display/presented_tiles.h"
-#include "display/x11/x11_display.h"
-#include "display/x11/xlib.h"
+#include "platform/display/presented_tiles.h"
+#include "x11_display.h"
+#include "xlib.h"
 
 namespace plat::display {
 

@@ -7,7 +7,7 @@
 #include <langinfo.h>
 #include <string>
 
-#include "display/x11/x11_impl.h"
+#include "x11_impl.h"
 
 namespace plat::display {
 namespace {

@@ -1,5 +1,5 @@
 // X keysyms to the seam's virtual keys and characters.
-#include "display/x11/x11_impl.h"
+#include "x11_impl.h"
 
 namespace plat::display {
 

@@ -2,7 +2,7 @@
 // resources (what desktops set when the user picks a scale, and what other
 // programs' fonts follow), else the screen's physical size as the server
 // reports it.
-#include "display/x11/x11_impl.h"
+#include "x11_impl.h"
 
 #include <X11/Xresource.h>
 

@@ -3,7 +3,7 @@
 // protocols it speaks to us (WM_TAKE_FOCUS, _NET_WM_PING, WM_STATE).
 #include <algorithm>
 
-#include "display/x11/x11_impl.h"
+#include "x11_impl.h"
 
 namespace plat::display {
 namespace {

@@ -9,8 +9,8 @@
 // group; check boxes and radio buttons then send WM_CONTROL BN_CLICKED.
 #include <algorithm>
 
-#include "win/controls/ctl_common.h"
-#include "win/look.h"
+#include "ctl_common.h"
+#include "platform/win/look.h"
 
 namespace plat::win::ctl {
 namespace {

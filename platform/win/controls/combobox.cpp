@@ -22,8 +22,8 @@
 #include <cstring>
 #include <new>
 
-#include "win/controls/ctl_lists.h"
-#include "win/look.h"
+#include "ctl_lists.h"
+#include "platform/win/look.h"
 
 namespace plat::win::controls {
 namespace {

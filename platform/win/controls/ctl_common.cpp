@@ -1,14 +1,14 @@
 // What the standard controls share (see ctl_common.h).
-#include "win/controls/ctl_common.h"
+#include "ctl_common.h"
 
 #include <algorithm>
 #include <cctype>
 #include <mutex>
 
-#include "display/display.h"
-#include "gpi/window_ps.h"
-#include "win/dispatch.h"
-#include "win/look.h"
+#include "platform/display/display.h"
+#include "platform/gpi/window_ps.h"
+#include "platform/win/dispatch.h"
+#include "platform/win/look.h"
 
 namespace plat::win::ctl {
 namespace {

@@ -20,8 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "win/controls/ctl_common.h"
-#include "win/look.h"
+#include "ctl_common.h"
+#include "platform/win/look.h"
 
 namespace plat::win::ctl {
 namespace {

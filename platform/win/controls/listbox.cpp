@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include "win/controls/chunked_sequence.h"
-#include "win/controls/ctl_lists.h"
-#include "win/look.h"
+#include "chunked_sequence.h"
+#include "ctl_lists.h"
+#include "platform/win/look.h"
 
 namespace plat::win::controls {
 namespace {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/display.h"
-#include "gpi/window_ps.h"
-#include "win/controls/ctl_common.h"
-#include "win/controls/ctl_lists.h"
-#include "win/look.h"
+#include "platform/display/display.h"
+#include "platform/gpi/window_ps.h"
+#include "ctl_common.h"
+#include "ctl_lists.h"
+#include "platform/win/look.h"
 
 namespace plat::win::controls {
 

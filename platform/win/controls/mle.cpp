@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "win/controls/ctl_lists.h"
-#include "win/controls/mle_text.h"
-#include "win/look.h"
+#include "ctl_lists.h"
+#include "mle_text.h"
+#include "platform/win/look.h"
 
 namespace plat::win::controls {
 namespace {

@@ -1,6 +1,6 @@
 // The multi-line editor's text: paragraphs, positions, the import and
 // export formats, and the lines as shown with word wrap and tab stops.
-#include "win/controls/mle_text.h"
+#include "mle_text.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "win/controls/ctl_lists.h"
+#include "ctl_lists.h"
 
 namespace plat::win::controls {
 

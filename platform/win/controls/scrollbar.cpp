@@ -14,8 +14,8 @@
 // LINELEFT and so on.)
 #include <algorithm>
 
-#include "win/controls/ctl_common.h"
-#include "win/look.h"
+#include "ctl_common.h"
+#include "platform/win/look.h"
 
 namespace plat::win::ctl {
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "win/controls/ctl_common.h"
-#include "win/look.h"
-#include "win/window.h"
+#include "ctl_common.h"
+#include "platform/win/look.h"
+#include "platform/win/window.h"
 
 // Icons are drawn by the pointer code when the layer has it; without it
 // an icon static shows only its background.

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "cli/cli_event.h"
-#include "core/core_services.h"
-#include "support/test_env.h"
+#include "app/cli/cli_event.h"
+#include "app/core/core_services.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

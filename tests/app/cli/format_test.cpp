@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "cli/cli_format.h"
+#include "app/cli/cli_format.h"
 
 namespace {
 

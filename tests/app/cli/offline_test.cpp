@@ -10,13 +10,13 @@
 #include <iterator>
 #include <string>
 
-#include "cli/cli.h"
-#include "cli/cli_offline.h"
-#include "cli/cli_request.h"
-#include "core/config.h"
-#include "core/core_services.h"
-#include "io/events_file.h"
-#include "support/test_env.h"
+#include "app/cli/cli.h"
+#include "app/cli/cli_offline.h"
+#include "app/cli/cli_request.h"
+#include "app/core/config.h"
+#include "app/core/core_services.h"
+#include "app/io/events_file.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

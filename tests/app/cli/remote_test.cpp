@@ -8,10 +8,10 @@
 #include <cstring>
 #include <thread>
 
-#include "app/core/window_fixture.h"
-#include "cli/cli.h"
-#include "cli/cli_request.h"
-#include "shell/client.h"
+#include "tests/app/core/window_fixture.h"
+#include "app/cli/cli.h"
+#include "app/cli/cli_request.h"
+#include "app/shell/client.h"
 
 namespace {
 

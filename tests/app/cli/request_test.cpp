@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/cli_request.h"
+#include "app/cli/cli_request.h"
 
 namespace {
 

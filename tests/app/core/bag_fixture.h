@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/core/window_fixture.h"
-#include "core/config.h"
-#include "core/events_bag.h"
-#include "core/events_bag_internal.h"
+#include "window_fixture.h"
+#include "app/core/config.h"
+#include "app/core/events_bag.h"
+#include "app/core/events_bag_internal.h"
 
 namespace bagtest {
 

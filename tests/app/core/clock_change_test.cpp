@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/bag_fixture.h"
+#include "bag_fixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/core/window_fixture.h"
-#include "core/clock.h"
+#include "window_fixture.h"
+#include "app/core/clock.h"
 
 namespace {
 

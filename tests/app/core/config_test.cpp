@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/core/window_fixture.h"
-#include "core/config.h"
-#include "support/test_env.h"
+#include "window_fixture.h"
+#include "app/core/config.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

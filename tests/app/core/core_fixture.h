@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/core_services.h"
-#include "core/recurrence.h"
+#include "app/core/core_services.h"
+#include "app/core/recurrence.h"
 #include "tarvo/event.h"
 #include "tarvo/messages.h"
 

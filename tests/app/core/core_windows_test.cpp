@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "app/core/core_fixture.h"
+#include "core_fixture.h"
 #include "plat/win.h"
 #include "plat/wintest.h"
-#include "support/message_recorder.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 

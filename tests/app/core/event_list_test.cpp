@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/core_fixture.h"
+#include "core_fixture.h"
 
 namespace {
 

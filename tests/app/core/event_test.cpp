@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/core/core_fixture.h"
+#include "core_fixture.h"
 #include "plat/testclock.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/core/bag_fixture.h"
-#include "core/exit_status.h"
-#include "io/events_file.h"
-#include "io/writer.h"
-#include "support/test_env.h"
+#include "bag_fixture.h"
+#include "app/core/exit_status.h"
+#include "app/io/events_file.h"
+#include "app/io/writer.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/core/bag_fixture.h"
-#include "core/clock.h"
+#include "bag_fixture.h"
+#include "app/core/clock.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/core/core_fixture.h"
+#include "core_fixture.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/core_services.h"
-#include "core/recurrence.h"
+#include "app/core/core_services.h"
+#include "app/core/recurrence.h"
 #include "os2plat.h"
 #include "plat/testclock.h"
 #include "plat/wintest.h"
-#include "support/message_recorder.h"
+#include "tests/support/message_recorder.h"
 #include "tarvo/event.h"
 #include "tarvo/messages.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/io/io_test_support.h"
+#include "io_test_support.h"
 
 namespace {
 

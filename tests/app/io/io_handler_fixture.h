@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/io/io_windows.h"
-#include "io/io_handler.h"
+#include "io_windows.h"
+#include "app/io/io_handler.h"
 
 namespace iotest {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/io/io_handler_fixture.h"
+#include "io_handler_fixture.h"
 
 namespace {
 

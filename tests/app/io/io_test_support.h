@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "core/core_services.h"
-#include "io/events_file.h"
+#include "app/core/core_services.h"
+#include "app/io/events_file.h"
 #include "os2plat.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 #include "tarvo/event.h"
 
 namespace iotest {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/io/io_test_support.h"
-#include "io/writer.h"
+#include "io_test_support.h"
+#include "app/io/writer.h"
 #include "plat/testclock.h"
 #include "plat/wintest.h"
-#include "support/message_recorder.h"
+#include "tests/support/message_recorder.h"
 #include "tarvo/messages.h"
 
 namespace iotest {

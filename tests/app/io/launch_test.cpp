@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/io/io_handler_fixture.h"
-#include "dos/path_map.h"
-#include "io/io_thread.h"
+#include "io_handler_fixture.h"
+#include "platform/dos/path_map.h"
+#include "app/io/io_thread.h"
 
 namespace {
 

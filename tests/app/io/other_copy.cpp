@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/io/io_test_support.h"
-#include "io/writer.h"
+#include "io_test_support.h"
+#include "app/io/writer.h"
 #include "plat/testclock.h"
 #include "tarvo/messages.h"
 

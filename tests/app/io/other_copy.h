@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace iotest {
 

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/io/io_windows.h"
-#include "app/io/other_copy.h"
-#include "io/writer_internal.h"
+#include "io_windows.h"
+#include "other_copy.h"
+#include "app/io/writer_internal.h"
 #include "plat/dostest.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The posted-events desktop at the message level: posting and refreshing
 // by key, the count with its icon and menu states, start-up silence, the
 // restore option and what the desktop passes on to the main client.
-#include "app/posted/posted_fixture.h"
+#include "posted_fixture.h"
 
 namespace postedtest {
 namespace {

@@ -1,7 +1,7 @@
 // A posted document's commands, reached as the menu sends them: through the
 // desktop to the active document.  Delete's question, Edit and Duplicate
 // (handed to the events bag as UM_OPENPOSTED), New, Close and Copy.
-#include "app/posted/posted_fixture.h"
+#include "posted_fixture.h"
 
 namespace postedtest {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/core/window_fixture.h"
+#include "tests/app/core/window_fixture.h"
 #include "b2base/mdi.h"
 #include "plat/wintest.h"
-#include "posted/posted.h"
-#include "res/tarvodlg.h"
-#include "support/memory_ps.h"
+#include "app/posted/posted.h"
+#include "app/res/tarvodlg.h"
+#include "tests/support/memory_ps.h"
 
 namespace postedtest {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <thread>
 
-#include "app/posted/posted_fixture.h"
-#include "core/config.h"
-#include "posted/reminders.h"
-#include "support/session_bus.h"
+#include "posted_fixture.h"
+#include "app/core/config.h"
+#include "app/posted/reminders.h"
+#include "tests/support/session_bus.h"
 
 namespace {
 

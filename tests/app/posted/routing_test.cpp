@@ -4,9 +4,9 @@
 // and Edit opens an event window on the event as it now stands.
 #include <cstring>
 
-#include "app/shell/shell_fixture.h"
-#include "posted/posted.h"
-#include "res/tarvodlg.h"
+#include "tests/app/shell/shell_fixture.h"
+#include "app/posted/posted.h"
+#include "app/res/tarvodlg.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/shell/shell_fixture.h"
-#include "core/exit_status.h"
-#include "core/clock.h"
+#include "shell_fixture.h"
+#include "app/core/exit_status.h"
+#include "app/core/clock.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/shell/shell_fixture.h"
+#include "shell_fixture.h"
 #include "b2base/io.h"
-#include "io/events_file.h"
-#include "io/io_handler.h"
-#include "io/writer.h"
-#include "posted/posted.h"
-#include "app/io/io_test_support.h"
-#include "support/test_env.h"
+#include "app/io/events_file.h"
+#include "app/io/io_handler.h"
+#include "app/io/writer.h"
+#include "app/posted/posted.h"
+#include "tests/app/io/io_test_support.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

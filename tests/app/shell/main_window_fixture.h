@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "app/shell/shell_fixture.h"
+#include "shell_fixture.h"
 #include "b2base/ps.h"
-#include "support/memory_ps.h"
-#include "support/test_env.h"
+#include "tests/support/memory_ps.h"
+#include "tests/support/test_env.h"
 
 namespace shelltest {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell/main_window_fixture.h"
-#include "core/clock.h"
-#include "ui/settings_dialogs.h"
+#include "main_window_fixture.h"
+#include "app/core/clock.h"
+#include "app/ui/settings_dialogs.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/config.h"
-#include "io/events_file.h"
+#include "app/core/config.h"
+#include "app/io/events_file.h"
 #include "os2plat.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "dos/module_resources.h"
+#include "platform/dos/module_resources.h"
 #include "os2plat.h"
 #include "plat/wintest.h"
-#include "res/tarvodlg.h"
-#include "shell/client.h"
-#include "win/dlg_format.h"
+#include "app/res/tarvodlg.h"
+#include "app/shell/client.h"
+#include "platform/win/dlg/dlg_format.h"
 
 namespace {
 

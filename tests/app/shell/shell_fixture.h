@@ -3,7 +3,7 @@
 // watched by a recording subclass that passes everything on.
 #pragma once
 
-#include "core/exit_status.h"
+#include "app/core/exit_status.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/core/window_fixture.h"
-#include "core/config.h"
-#include "core/events_bag.h"
-#include "core/events_bag_internal.h"
-#include "shell/client.h"
-#include "shell/client_internal.h"
+#include "tests/app/core/window_fixture.h"
+#include "app/core/config.h"
+#include "app/core/events_bag.h"
+#include "app/core/events_bag_internal.h"
+#include "app/shell/client.h"
+#include "app/shell/client_internal.h"
 
 namespace shelltest {
 

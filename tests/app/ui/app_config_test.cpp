@@ -1,7 +1,7 @@
 // The application configuration dialog: its check boxes from the stored
 // block, the weekday mask and options it stores, the check for at least one
 // weekday, and Cancel.
-#include "app/ui/settings_fixture.h"
+#include "settings_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The date and time dialog at the message level: what it shows at first,
 // the time from the scroll bar and from the boxes, the date from the month
 // list, the year buttons and the calendar, and how it ends.
-#include "app/ui/datetime_fixture.h"
+#include "datetime_fixture.h"
 
 namespace {
 

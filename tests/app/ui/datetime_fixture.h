@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/ui/settings_fixture.h"
+#include "settings_fixture.h"
 #include "b2base/cal.h"
-#include "ui/event_ui.h"
+#include "app/ui/event_ui.h"
 
 namespace uitest {
 

@@ -1,7 +1,7 @@
 // The date and time dialog run for real by the dialog manager and worked by
 // the keyboard: Escape leaves it open, the month list, the year button, the
 // hour and minute boxes and the scroll bar take keys, Enter presses OK.
-#include "app/ui/datetime_fixture.h"
+#include "datetime_fixture.h"
 
 namespace {
 

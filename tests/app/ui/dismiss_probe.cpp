@@ -4,7 +4,7 @@
 // takes the place of the library's for the procedures linked into it.
 #include <dlfcn.h>
 
-#include "app/ui/settings_fixture.h"
+#include "settings_fixture.h"
 
 namespace uitest {
 

@@ -1,7 +1,7 @@
 // The edit events dialog at the message level, owned by a real main client
 // whose events bag fills its list: the details of the selected event, Edit,
 // Duplicate, Delete... and the refresh on the bag's change notices.
-#include "app/ui/event_dialogs_fixture.h"
+#include "event_dialogs_fixture.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // Edit opens an event window on a copy of the selected event, and when
 // that window schedules it the dialog's list follows, the event still
 // selected.
-#include "app/shell/main_window_fixture.h"
-#include "ui/event_ui.h"
-#include "ui/event_window.h"
+#include "tests/app/shell/main_window_fixture.h"
+#include "app/ui/event_ui.h"
+#include "app/ui/event_window.h"
 
 namespace {
 

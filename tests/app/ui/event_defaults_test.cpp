@@ -1,7 +1,7 @@
 // The defaults for new events: the boxes offer the names of the codes, show
 // the stored ones, and OK stores the codes of the names chosen; a name that
 // is in no table keeps the dialog open.
-#include "app/ui/settings_fixture.h"
+#include "settings_fixture.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/shell_fixture.h"
-#include "app/ui/settings_fixture.h"
-#include "ui/edit_events_dialog.h"
-#include "ui/event_ui.h"
+#include "tests/app/shell/shell_fixture.h"
+#include "settings_fixture.h"
+#include "app/ui/edit_events_dialog.h"
+#include "app/ui/event_ui.h"
 
 namespace dlgtest {
 

@@ -5,7 +5,7 @@
 // events in the test build folder.
 #include <string>
 
-#include "app/ui/event_dialogs_fixture.h"
+#include "event_dialogs_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The event window's fields: the field cycle, the captures with their
 // reports, the checks before Schedule, and the Time and Properties
 // dialogs.
-#include "app/ui/event_window_fixture.h"
+#include "event_window_fixture.h"
 
 namespace {
 

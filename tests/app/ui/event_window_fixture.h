@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/settings_fixture.h"
+#include "settings_fixture.h"
 #include "b2base/tme.h"
-#include "ui/event_ui.h"
-#include "ui/event_window.h"
+#include "app/ui/event_ui.h"
+#include "app/ui/event_window.h"
 
 namespace uitest {
 

@@ -1,8 +1,8 @@
 // The event window with the real main window: New opens one on a fresh
 // record, the main window lists it, asks it before the application closes,
 // and Schedule hands the record through the router to the events bag.
-#include "app/shell/main_window_fixture.h"
-#include "ui/event_window.h"
+#include "tests/app/shell/main_window_fixture.h"
+#include "app/ui/event_window.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "app/ui/event_window_fixture.h"
-#include "support/test_env.h"
+#include "event_window_fixture.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/ui/settings_fixture.h"
+#include "settings_fixture.h"
 #include "b2base/io.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

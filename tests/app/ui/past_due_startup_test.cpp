@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/shell_fixture.h"
-#include "io/events_file.h"
-#include "io/io_handler.h"
-#include "io/writer.h"
-#include "res/tarvodlg.h"
-#include "support/test_env.h"
-#include "ui/event_ui.h"
+#include "tests/app/shell/shell_fixture.h"
+#include "app/io/events_file.h"
+#include "app/io/io_handler.h"
+#include "app/io/writer.h"
+#include "app/res/tarvodlg.h"
+#include "tests/support/test_env.h"
+#include "app/ui/event_ui.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The past due events dialog at the message level, owned by a real main
 // client whose events bag holds the loaded events: what list 202 shows,
 // how Reschedule moves copies into the future, Ignore, OK and Cancel.
-#include "app/ui/event_dialogs_fixture.h"
+#include "event_dialogs_fixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // event, how typed names are found and stored, the reports and questions
 // that keep it open, what OK, Cancel and Run Now leave in the event, and
 // the runs that reach the owner.
-#include "app/ui/program_fixture.h"
-#include "io/io_thread.h"
+#include "program_fixture.h"
+#include "app/io/io_thread.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/ui/settings_fixture.h"
+#include "settings_fixture.h"
 #include "b2base/wnd.h"
-#include "support/test_env.h"
-#include "ui/event_ui.h"
+#include "tests/support/test_env.h"
+#include "app/ui/event_ui.h"
 
 namespace uitest {
 

@@ -2,7 +2,7 @@
 // keys a user presses reach the procedure, Tab walks the fields in their
 // order, Escape does nothing, Enter presses OK, Space on Run Now starts
 // the program at once.  Set RECORD_SNAPSHOT_DIR to keep a picture of it.
-#include "app/ui/program_fixture.h"
+#include "program_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the three settings procedures have in common: the templates they
 // run on, a store that gives no copy, commands other than OK and Cancel,
 // and the messages they hand on to their owner.
-#include "app/ui/settings_fixture.h"
+#include "settings_fixture.h"
 
 namespace {
 

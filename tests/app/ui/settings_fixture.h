@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/core/window_fixture.h"
-#include "core/config.h"
-#include "res/tarvodlg.h"
+#include "tests/app/core/window_fixture.h"
+#include "app/core/config.h"
+#include "app/res/tarvodlg.h"
 #include "tarvo/messages.h"
-#include "ui/settings_dialogs.h"
-#include "win/dlg_template.h"
+#include "app/ui/settings_dialogs.h"
+#include "platform/win/dlg/dlg_template.h"
 
 namespace uitest {
 

@@ -1,6 +1,6 @@
 // The settings dialogs run for real by the dialog manager: the keys a user
 // presses reach the procedures, Escape does nothing, Enter presses OK.
-#include "app/ui/settings_fixture.h"
+#include "settings_fixture.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "b2base/cal.h"
 #include "b2base/tme.h"
-#include "display/display.h"
-#include "display/headless/headless_display.h"
+#include "platform/display/display.h"
+#include "platform/display/headless/headless_display.h"
 #include "os2plat.h"
 #include "plat/testclock.h"
 #include "plat/wintest.h"
-#include "support/message_recorder.h"
+#include "tests/support/message_recorder.h"
 
 namespace caltest {
 

@@ -1,7 +1,7 @@
 // The calendar month control at the message level: the month it works out,
 // the day button's place, the owner's notifications for picks and for days
 // cut back to a shorter month, and clicks that hit no day.
-#include "base/cal/cal_fixture.h"
+#include "cal_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "b2base/ps.h"
-#include "base/cal/cal_fixture.h"
-#include "support/memory_ps.h"
+#include "cal_fixture.h"
+#include "tests/support/memory_ps.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "b2base/io.h"
 #include "os2plat.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include "b2base/mdi.h"
 #include "os2plat.h"
 #include "plat/wintest.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace mditest {
 

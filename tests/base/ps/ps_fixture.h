@@ -13,9 +13,9 @@
 
 #include "b2base.h"
 #include "os2plat.h"
-#include "support/memory_ps.h"
+#include "tests/support/memory_ps.h"
 #include "plat/gpitest.h"
-#include "wnd/ps_platform.h"
+#include "base/wnd/ps_platform.h"
 
 namespace pstest {
 

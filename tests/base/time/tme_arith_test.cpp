@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "b2base.h"
-#include "base/time/tme_support.h"
+#include "tme_support.h"
 
 using tmetest::date;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "b2base.h"
-#include "base/time/tme_support.h"
+#include "tme_support.h"
 #include "plat/dosmsg.h"
 
 using tmetest::date;

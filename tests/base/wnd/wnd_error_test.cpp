@@ -8,8 +8,8 @@
 #include "b2base.h"
 #include "os2plat.h"
 #include "plat/wintest.h"
-#include "support/message_recorder.h"
-#include "wnd/wnd_storage.h"
+#include "tests/support/message_recorder.h"
+#include "base/wnd/wnd_storage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/controls/controls_fixture.h"
+#include "controls_fixture.h"
 #include "plat/winclip.h"
 
 namespace {

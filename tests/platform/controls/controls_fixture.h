@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win/display_fixture.h"
+#include "tests/platform/win/display_fixture.h"
 #include "plat/winctl.h"
 
 class ControlTest : public DisplayTest {

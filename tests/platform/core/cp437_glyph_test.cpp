@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "core/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace {
 

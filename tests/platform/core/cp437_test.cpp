@@ -1,4 +1,4 @@
-#include "core/cp437.h"
+#include "platform/core/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The screen's scale: from a stated resolution, from the user's setting,
 // and the pels of a 96-dpi size at a scale.
-#include "core/screen_scale.h"
+#include "platform/core/screen_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/win/win_fixture.h"
+#include "tests/platform/win/win_fixture.h"
 #include "plat/desk.h"
-#include "support/session_bus.h"
+#include "tests/support/session_bus.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "display/display.h"
+#include "platform/display/display.h"
 
 namespace testdisplay {
 

@@ -1,4 +1,4 @@
-#include "display/headless/headless_display.h"
+#include "platform/display/headless/headless_display.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "event_log.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

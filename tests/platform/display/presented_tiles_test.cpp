@@ -1,8 +1,8 @@
 // Presents put only the tiles whose pixels changed since they were last put.
 #include <gtest/gtest.h>
 
-#include "display/backend.h"
-#include "display/presented_tiles.h"
+#include "platform/display/backend.h"
+#include "platform/display/presented_tiles.h"
 
 namespace plat::display {
 namespace {

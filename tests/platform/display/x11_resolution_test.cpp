@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "display/x11/x11_display.h"
-#include "display/x11/x11_impl.h"
+#include "platform/display/x11/x11_display.h"
+#include "platform/display/x11/x11_impl.h"
 #include "xvfb.h"
 
-#include "display/x11/xlib.h"
+#include "platform/display/x11/xlib.h"
 
 namespace {
 

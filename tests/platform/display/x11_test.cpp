@@ -1,5 +1,5 @@
 // The X11 backend against a private Xvfb, looked at by a second client.
-#include "display/x11/x11_display.h"
+#include "platform/display/x11/x11_display.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
-#include "display/x11/xlib.h"
+#include "platform/display/x11/xlib.h"
 
 namespace {
 

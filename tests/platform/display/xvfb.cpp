@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 extern char **environ;
 

@@ -3,8 +3,8 @@
 // does in a test.
 #include "dlg_fixture.h"
 
-#include "win/dialog_state.h"
-#include "win/dlg_template.h"
+#include "platform/win/dlg/dialog_state.h"
+#include "platform/win/dlg/dlg_template.h"
 
 namespace {
 

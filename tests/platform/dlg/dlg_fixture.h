@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/display_fixture.h"
+#include "tests/platform/win/display_fixture.h"
 #include "plat/windlg.h"
 #include "plat/winctl.h"
-#include "win/dlg_format.h"
+#include "platform/win/dlg/dlg_format.h"
 
 namespace dlgtest {
 

@@ -2,7 +2,7 @@
 // button, Enter and Escape, mnemonics, the owner meanwhile, and the icons.
 #include "dlg_fixture.h"
 
-#include "win/msgbox.h"
+#include "platform/win/dlg/msgbox.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/path_map.h"
+#include "platform/dos/path_map.h"
 #include "os2plat.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace dostest {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dos/find_match.h"
+#include "platform/dos/find_match.h"
 #include "os2plat.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "dos/path_codepage.h"
+#include "platform/dos/path_codepage.h"
 #include "dos_test_support.h"
 
 namespace {

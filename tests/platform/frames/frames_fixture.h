@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "display/headless/headless_display.h"
+#include "platform/display/headless/headless_display.h"
 #include "frames_test.h"
 #include "plat/dosmsg.h"
 #include "plat/testclock.h"
 #include "plat/win.h"
 #include "plat/wintest.h"
-#include "support/message_recorder.h"
+#include "tests/support/message_recorder.h"
 
 class FramesTest : public ::testing::Test {
  protected:

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "frames_fixture.h"
-#include "gpi/window_ps.h"
-#include "win/icon_image.h"
-#include "win/look.h"
+#include "platform/gpi/window_ps.h"
+#include "platform/win/frames/icon_image.h"
+#include "platform/win/look.h"
 
 namespace {
 

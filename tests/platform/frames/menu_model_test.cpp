@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "frames_fixture.h"
-#include "win/menu_model.h"
-#include "win/menu_template.h"
+#include "platform/win/menus/menu_model.h"
+#include "platform/win/menus/menu_template.h"
 
 namespace {
 

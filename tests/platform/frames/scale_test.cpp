@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "frames_fixture.h"
-#include "gpi/window_ps.h"
+#include "platform/gpi/window_ps.h"
 #include "plat/dos.h"
 #include "plat/windlg.h"
 #include "plat/winctl.h"
 #include "plat/winlist.h"
-#include "win/dlg_format.h"
-#include "win/look.h"
-#include "win/sysvalues.h"
+#include "platform/win/dlg/dlg_format.h"
+#include "platform/win/look.h"
+#include "platform/win/sysvalues.h"
 
 namespace {
 

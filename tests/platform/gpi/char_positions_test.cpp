@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "gpi/fonts.h"
-#include "gpi/objects.h"
-#include "gpi/text.h"
+#include "platform/gpi/fonts.h"
+#include "platform/gpi/objects.h"
+#include "platform/gpi/text.h"
 #include "gpi_fixture.h"
 
 namespace gpitest {

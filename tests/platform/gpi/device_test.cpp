@@ -1,7 +1,7 @@
 // Device contexts, bitmaps and copying pels between presentation spaces.
 #include <vector>
 
-#include "gpi/window_ps.h"
+#include "platform/gpi/window_ps.h"
 #include "gpi_fixture.h"
 
 namespace gpitest {

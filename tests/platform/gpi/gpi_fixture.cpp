@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace gpitest {
 

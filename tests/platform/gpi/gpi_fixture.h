@@ -7,7 +7,7 @@
 #include <string>
 
 #include "os2plat.h"
-#include "support/memory_ps.h"
+#include "tests/support/memory_ps.h"
 #include "plat/gpitest.h"
 
 namespace gpitest {

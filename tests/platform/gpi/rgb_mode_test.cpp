@@ -4,7 +4,7 @@
 // modes keep CLR_BACKGROUND (also 0) as that background.
 #include <array>
 
-#include "gpi/window_ps.h"
+#include "platform/gpi/window_ps.h"
 #include "gpi_fixture.h"
 
 namespace gpitest {

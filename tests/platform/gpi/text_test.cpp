@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "gpi/fonts.h"
-#include "gpi/window_ps.h"
+#include "platform/gpi/fonts.h"
+#include "platform/gpi/window_ps.h"
 #include "gpi_fixture.h"
 
 namespace gpitest {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace helptest {
 

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "help/help_format.h"
+#include "platform/help/help_format.h"
 #include "os2plat.h"
-#include "support/memory_ps.h"
-#include "support/tool_runner.h"
+#include "tests/support/memory_ps.h"
+#include "tests/support/tool_runner.h"
 #include "plat/gpitest.h"
 #include "plat/helptest.h"
-#include "support/message_recorder.h"
+#include "tests/support/message_recorder.h"
 
 namespace helptest {
 

@@ -2,8 +2,8 @@
 // sizing, minimising and closing it; its scroll bar; the index as a list;
 // Esc going back before it closes; F1 inside the help window; and F1 on a
 // menu item of a real frame's menu bar while the menu is open.
-#include "display/headless/headless_display.h"
-#include "help/help_keys.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/help/help_keys.h"
 #include "help_fixture.h"
 
 namespace helptest {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "help/help_layout.h"
+#include "platform/help/help_layout.h"
 
 namespace {
 

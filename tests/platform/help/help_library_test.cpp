@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "help/help_library.h"
+#include "platform/help/help_library.h"
 #include "help_fixture.h"
 
 namespace helptest {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "help/help_render.h"
-#include "help/help_viewer.h"
+#include "platform/help/help_render.h"
+#include "platform/help/help_viewer.h"
 #include "help_fixture.h"
 
 namespace helptest {

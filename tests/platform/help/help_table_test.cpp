@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "help/help_table.h"
-#include "help/help_table_format.h"
+#include "platform/help/help_table.h"
+#include "platform/help/help_table_format.h"
 #include "help_fixture.h"
 
 namespace helptest {

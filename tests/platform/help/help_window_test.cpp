@@ -1,7 +1,7 @@
 // The help window answers keys and the mouse: Esc closes, the page and
 // line keys scroll within the document, Tab and Shift+Tab move among the
 // links, Enter and a click follow them, Backspace goes back.
-#include "help/help_keys.h"
+#include "platform/help/help_keys.h"
 #include "help_fixture.h"
 
 namespace helptest {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "other_process.h"
-#include "platform/win/win_fixture.h"
+#include "tests/platform/win/win_fixture.h"
 #include "plat/desk.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "dos/pipe_internal.h"
+#include "platform/dos/pipe_internal.h"
 #include "plat/desk.h"
 #include "plat/dosipc.h"
 

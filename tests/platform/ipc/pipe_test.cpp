@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "dos/file_object.h"
-#include "dos/pipe_internal.h"
+#include "platform/dos/file_object.h"
+#include "platform/dos/pipe_internal.h"
 #include "other_process.h"
 #include "plat/dosipc.h"
 

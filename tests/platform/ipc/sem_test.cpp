@@ -14,7 +14,7 @@
 
 #include "other_process.h"
 #include "plat/dosipc.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

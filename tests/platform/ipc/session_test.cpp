@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/session_args.h"
+#include "platform/dos/session_args.h"
 #include "plat/dosipc.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

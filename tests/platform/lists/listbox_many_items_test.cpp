@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lists_fixture.h"
-#include "win/controls/chunked_sequence.h"
+#include "platform/win/controls/chunked_sequence.h"
 
 namespace {
 

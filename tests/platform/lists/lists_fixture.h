@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/display_fixture.h"
-#include "win/controls/ctl_lists.h"
+#include "tests/platform/win/display_fixture.h"
+#include "platform/win/controls/ctl_lists.h"
 
 class ListsTest : public DisplayTest {
  protected:

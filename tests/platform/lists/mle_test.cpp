@@ -3,7 +3,7 @@
 // editors, the clipboard and the mouse.
 #include <cstring>
 
-#include "gpi/window_ps.h"
+#include "platform/gpi/window_ps.h"
 #include "lists_fixture.h"
 
 namespace {

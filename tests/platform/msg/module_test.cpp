@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "dos/module_resources.h"
+#include "platform/dos/module_resources.h"
 #include "os2plat.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/tool_runner.h"
+#include "tests/support/tool_runner.h"
 
 namespace msgtest {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "os2plat.h"
-#include "prf/prf_format.h"
-#include "support/test_env.h"
+#include "platform/prf/prf_format.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

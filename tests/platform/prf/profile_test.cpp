@@ -11,7 +11,7 @@
 #include <string>
 
 #include "os2plat.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

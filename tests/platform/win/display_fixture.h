@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "display/headless/headless_display.h"
+#include "platform/display/headless/headless_display.h"
 #include "plat/gpi.h"
 #include "win_fixture.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <thread>
 
-#include "win/trace.h"
+#include "platform/win/trace.h"
 #include "win_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // System values, alarms, and scripted message boxes and dialogs.
 #include <string>
 
-#include "win/modal_seam.h"
-#include "win/sysvalues.h"
+#include "platform/win/dlg/modal_seam.h"
+#include "platform/win/sysvalues.h"
 #include "win_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "display_fixture.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "os2plat.h"
-#include "support/message_recorder.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 

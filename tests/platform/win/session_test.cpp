@@ -1,7 +1,7 @@
 // The end of the session, close requests from the screen, and what the
 // windowing core takes from the display: screen size, bell, pointer shape.
 #include "display_fixture.h"
-#include "win/sysvalues.h"
+#include "platform/win/sysvalues.h"
 
 namespace {
 

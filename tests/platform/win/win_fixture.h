@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/message_recorder.h"
+#include "tests/support/message_recorder.h"
 #include "plat/testclock.h"
 #include "plat/win.h"
 #include "plat/wintest.h"
