@@ -32,26 +32,6 @@ log=$out/record.log
 launch_record "$log"
 sleep 0.5
 
-# The box titled "Tarvo" that comes up, answered with its default button.
-answer_box() {
-  local box=""
-  for _ in $(seq 1 100); do
-    box=$(xdotool search --name '^Tarvo$' 2>/dev/null | head -n1 || true)
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
-  [ -n "$box" ] || fail "no question came up ($1)"
-  for _ in $(seq 1 5); do
-    sleep 0.3
-    xdotool key --clearmodifiers Return
-    for _ in $(seq 1 20); do
-      xdotool search --name '^Tarvo$' >/dev/null 2>&1 || return 0
-      sleep 0.1
-    done
-  done
-  fail "the question stayed up ($1)"
-}
-
 xdotool key ctrl+n
 event=$(timeout 30 xdotool search --sync --name '^Tarvo - Event$' | head -n1) || fail "Ctrl+N opened no event window"
 sleep 0.5
@@ -63,22 +43,9 @@ xdotool key Tab Down Tab Tab Down Down Down Down Tab
 xdotool type --delay 30 "Coffee"
 sleep 0.3
 "$xshot" "$out/typed.png" "$event" || fail "could not take the event window's picture"
-xdotool key ctrl+s
-answer_box "past due"
-for _ in $(seq 1 100); do
-  xdotool search --name '^Tarvo - Event$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --name '^Tarvo - Event$' >/dev/null 2>&1 && fail "the event window stayed open after Schedule"
+schedule_event
 
-xdotool key ctrl+q
-answer_box "exit"
-for _ in $(seq 1 300); do
-  kill -0 "$record_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$record_pid" 2>/dev/null && fail "the program did not end after Exit"
-wait "$record_pid" || fail "the program ended with status $?"
+exit_record
 [ "$("$eventsfile" count "$events")" = 4 ] || fail "the events file does not hold the new event"
 # é is 0x82 and æ 0x91 in code page 437; the euro sign left nothing.
 LC_ALL=C grep -aq "$(printf 'Caf\x82 \x91!')" "$events" ||

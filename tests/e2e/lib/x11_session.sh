@@ -101,3 +101,52 @@ launch_record() {
   [ -n "$main" ] || fail "no main window"
   wait_for "$log" 'WM_USER+41 posted mp1=0x2 ' || fail "loading did not finish"
 }
+
+# Answers the box titled "Tarvo" that comes up with its default button;
+# WHAT names the question in the failure.
+answer_box() {
+  local box=""
+  for _ in $(seq 1 100); do
+    box=$(xdotool search --name '^Tarvo$' 2>/dev/null | head -n1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no question came up ($1)"
+  # A loaded machine may show the box before it takes the keyboard: a
+  # Return that went nowhere is pressed again.
+  for _ in $(seq 1 5); do
+    sleep 0.3
+    xdotool key --clearmodifiers Return
+    for _ in $(seq 1 20); do
+      xdotool search --name '^Tarvo$' >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+  done
+  fail "the question stayed up ($1)"
+}
+
+# Ctrl+S in the event window, the past-due question answered OK (a new
+# event is due now), and the window gone.
+schedule_event() {
+  xdotool key ctrl+s
+  answer_box "past due"
+  for _ in $(seq 1 100); do
+    xdotool search --name '^Tarvo - Event$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  xdotool search --name '^Tarvo - Event$' >/dev/null 2>&1 && fail "the event window stayed open after Schedule"
+  return 0
+}
+
+# Exit (Ctrl+Q, from whichever of the program's windows is active), its
+# question answered, and the program ended with status 0.
+exit_record() {
+  xdotool key ctrl+q
+  answer_box "exit"
+  for _ in $(seq 1 300); do
+    kill -0 "$record_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$record_pid" 2>/dev/null && fail "the program did not end after Exit"
+  wait "$record_pid" || fail "the program ended with status $?"
+}
