@@ -21,30 +21,15 @@
 #include "app/io/events_file.h"
 #include "app/io/io_handler.h"
 #include "app/io/writer.h"
+#include "bench/support/events_bench.h"
 #include "os2plat.h"
 #include "tarvo/messages.h"
 
 namespace {
 
-std::string scratch() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/record-bench-io-XXXXXX";
-    std::string made = mkdtemp(pattern) ? pattern : "/tmp";
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
-    });
-    return made;
-  }();
-  return dir;
-}
+std::string scratch() { return benchsupport::scratchDir("/tmp/record-bench-io-XXXXXX"); }
 
-std::string driveName(const std::string &linuxPath) {
-  std::string out = "C:" + linuxPath;
-  for (char &c : out)
-    if (c == '/') c = '\\';
-  return out;
-}
+using benchsupport::driveName;
 
 // A list of n events such as a user keeps: short titles, some programs,
 // short messages.
@@ -53,17 +38,7 @@ PEVENT makeList(int n) {
   PEVENT tail = head;
   for (int i = 0; i < n; ++i) {
     PEVENT e = eventCreate();
-    e->key = static_cast<ULONG>(i + 1);
-    e->type = i % 3 ? IDS_TYPE_MESSAGE : IDS_TYPE_PROGRAM;
-    e->frequency = IDS_FREQ_DAYS;
-    std::snprintf(e->title, EVENT_CB_TITLE, "Event number %d", i);
-    if (i % 3 == 0) {
-      std::strcpy(e->program, "C:\\OS2\\APPS\\BACKUP.EXE");
-      std::strcpy(e->parameters, "/all /quiet");
-      std::strcpy(e->workingDir, "C:\\WORK");
-    }
-    std::free(e->message);
-    e->message = strdup("Remember to look at the report before the meeting.");
+    benchsupport::fillUserEvent(e, i);
     tail->next = e;
     tail = e;
   }
@@ -279,12 +254,8 @@ void BM_LoadThroughIoThread(benchmark::State &state) {
 BENCHMARK(BM_LoadThroughIoThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Collects the times to print the ratios after the usual report.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchsupport::TimesReporter {
  public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     ratio("save of 1000 through the pipe / one buffered write", "BM_SaveThroughPipe/1000/real_time",
@@ -305,7 +276,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void figure(const char *what, const std::string &a) {
     if (times_.count(a)) std::printf("figure %-62s %8.2f\n", what, times_[a]);
   }
-  std::map<std::string, double> times_;
 };
 
 }  // namespace

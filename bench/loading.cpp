@@ -17,30 +17,15 @@
 #include "app/io/events_file.h"
 #include "app/io/io_handler.h"
 #include "app/io/writer.h"
+#include "bench/support/events_bench.h"
 #include "os2plat.h"
 #include "tarvo/messages.h"
 
 namespace {
 
-std::string scratch() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/record-bench-load-XXXXXX";
-    std::string made = mkdtemp(pattern) ? pattern : "/tmp";
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
-    });
-    return made;
-  }();
-  return dir;
-}
+std::string scratch() { return benchsupport::scratchDir("/tmp/record-bench-load-XXXXXX"); }
 
-std::string driveName(const std::string &linuxPath) {
-  std::string out = "C:" + linuxPath;
-  for (char &c : out)
-    if (c == '/') c = '\\';
-  return out;
-}
+using benchsupport::driveName;
 
 DATETIME moment(ULONG day, ULONG minute) {
   DATETIME dt{};
@@ -62,19 +47,9 @@ std::string eventsFile(int n) {
   ULONG lastDay = 48000;  // in the 2030s
   for (int i = 0; i < n; ++i) {
     PEVENT e = eventCreate();
-    e->key = static_cast<ULONG>(i + 1);
-    e->type = i % 3 ? IDS_TYPE_MESSAGE : IDS_TYPE_PROGRAM;
-    e->frequency = IDS_FREQ_DAYS;
+    benchsupport::fillUserEvent(e, i);
     ULONG minutesBack = static_cast<ULONG>(i) * 7;
     e->nextTime = moment(lastDay - minutesBack / 1440, 1439 - minutesBack % 1440);
-    std::snprintf(e->title, EVENT_CB_TITLE, "Event number %d", i);
-    if (i % 3 == 0) {
-      std::strcpy(e->program, "C:\\OS2\\APPS\\BACKUP.EXE");
-      std::strcpy(e->parameters, "/all /quiet");
-      std::strcpy(e->workingDir, "C:\\WORK");
-    }
-    std::free(e->message);
-    e->message = strdup("Remember to look at the report before the meeting.");
     ULONG size = eventsFileEncodeEntry(e, entry.data());
     std::fwrite(entry.data(), 1, size, f);
     eventFree(e);
@@ -195,12 +170,8 @@ void BM_LoadIntoTheBag(benchmark::State &state) {
 }
 BENCHMARK(BM_LoadIntoTheBag)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class FigureReporter : public benchmark::ConsoleReporter {
+class FigureReporter : public benchsupport::TimesReporter {
  public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (int n : {10000, 100000}) {
@@ -211,9 +182,6 @@ class FigureReporter : public benchmark::ConsoleReporter {
     for (auto &[n, bytes] : g_bytesPerEvent)
       std::printf("figure heap per loaded event, %6d events (bytes)     %10.0f\n", n, bytes);
   }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 }  // namespace
