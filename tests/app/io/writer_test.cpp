@@ -65,6 +65,16 @@ class Writer : public IoWindows {
     ASSERT_EQ(waitForRewrite(), 0u);
   }
 
+  // A running writer that has saved a list of two events: the file's
+  // bytes, which a rewrite that is broken off must leave as they are.
+  Bytes startWithTwoEventsSaved() {
+    startWriter(eventsName);
+    EventList before;
+    before.addMany(2, 1);
+    saveWhole(before);
+    return iotest::readFile(linuxName());
+  }
+
   // A client of the pipe driven by the test.
   HFILE openPipe() {
     HFILE pipe = NULLHANDLE;
@@ -134,11 +144,7 @@ TEST_F(Writer, AWaitAfterAHandOverEndsWithTheNewFileInPlace) {
 }
 
 TEST_F(Writer, AHandOverWhileARewriteIsOpenReturns0AndSendsNothing) {
-  startWriter(eventsName);
-  EventList before;
-  before.addMany(2, 1);
-  saveWhole(before);
-  Bytes old = iotest::readFile(linuxName());
+  Bytes old = startWithTwoEventsSaved();
 
   HFILE pipe = openPipe();
   ASSERT_EQ(writerSend(pipe, WP_OPEN, 0), 0u);
@@ -161,11 +167,7 @@ TEST_F(Writer, AHandOverWhileARewriteIsOpenReturns0AndSendsNothing) {
 }
 
 TEST_F(Writer, AClientThatGoesAwayInARewriteLeavesTheFileAndPostsTheSemaphore) {
-  startWriter(eventsName);
-  EventList before;
-  before.addMany(2, 1);
-  saveWhole(before);
-  Bytes old = iotest::readFile(linuxName());
+  Bytes old = startWithTwoEventsSaved();
 
   HFILE pipe = openPipe();
   ASSERT_EQ(writerSend(pipe, WP_OPEN, 0), 0u);
@@ -227,11 +229,7 @@ TEST_F(Writer, MessagesBatchedInOneWriteAreServedInOrder) {
 // A stop in the middle of a batch ends the writer; the copies behind it are
 // freed (the sanitizer build checks for leaks) and the file is untouched.
 TEST_F(Writer, AStopInsideABatchEndsTheWriterAndFreesWhatFollows) {
-  startWriter(eventsName);
-  EventList before;
-  before.addMany(2, 1);
-  saveWhole(before);
-  Bytes old = iotest::readFile(linuxName());
+  Bytes old = startWithTwoEventsSaved();
   ULONG words[] = {WP_STOP, 0, WP_OPEN, 0, WP_RECORD, PlatTicketIssue(eventCreate()), WP_NEWNAME,
                    PlatTicketIssue(strdup("C:\\OTHER.DAT")), WP_CLOSE, 0};
   HFILE pipe = openPipe();
@@ -472,11 +470,7 @@ TEST_F(Writer, AFileThatCannotBeCreatedIsReportedAndTheSemaphorePosted) {
 }
 
 TEST_F(Writer, ADuplicateThatCannotBeMadeIsReportedOnceAndDropsTheRewrite) {
-  startWriter(eventsName);
-  EventList before;
-  before.addMany(2, 1);
-  saveWhole(before);
-  Bytes old = iotest::readFile(linuxName());
+  Bytes old = startWithTwoEventsSaved();
 
   EventList list;
   list.addMany(5, 10);
