@@ -60,6 +60,22 @@ class NotifyTest : public WinTest {
     ASSERT_TRUE(service->running());
   }
 
+  // The service up and notifications started, actions reported to the
+  // window.
+  void startServing() {
+    startService();
+    ASSERT_EQ(PlatNotifyStart(window, kActionMsg), NO_ERROR);
+  }
+
+  // "Tea", "hot" shown under the tag; the one Notify call the service got.
+  void showTea(ULONG tag, testsupport::NotifyCall *call) {
+    NOTIFYREQUEST r = request("Tea", "hot");
+    ASSERT_EQ(PlatNotifyShow(tag, &r, 0), NO_ERROR);
+    auto calls = service->waitForNotify(1);
+    ASSERT_EQ(calls.size(), 1u);
+    *call = calls[0];
+  }
+
   // Pumps until the window hears an action; its tag and index.
   std::pair<ULONG, ULONG> nextAction(int ms = 3000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -78,8 +94,7 @@ class NotifyTest : public WinTest {
 };
 
 TEST_F(NotifyTest, NotifySendsTheFieldsWithTheBodyEscaped) {
-  startService();
-  ASSERT_EQ(PlatNotifyStart(window, kActionMsg), NO_ERROR);
+  ASSERT_NO_FATAL_FAILURE(startServing());
   NOTIFYREQUEST r = request("Tea \x81", "Milk & <sugar>\r\n\"now\"");
   ASSERT_EQ(PlatNotifyShow(7, &r, 0), NO_ERROR);
   auto calls = service->waitForNotify(1);
@@ -96,8 +111,7 @@ TEST_F(NotifyTest, NotifySendsTheFieldsWithTheBodyEscaped) {
 }
 
 TEST_F(NotifyTest, ShowingATagAgainReplacesItsNotification) {
-  startService();
-  ASSERT_EQ(PlatNotifyStart(window, kActionMsg), NO_ERROR);
+  ASSERT_NO_FATAL_FAILURE(startServing());
   NOTIFYREQUEST first = request("One", "first");
   NOTIFYREQUEST other = request("Other", "other tag");
   ASSERT_EQ(PlatNotifyShow(1, &first, 0), NO_ERROR);
@@ -114,19 +128,17 @@ TEST_F(NotifyTest, ShowingATagAgainReplacesItsNotification) {
 }
 
 TEST_F(NotifyTest, ClosingATagClosesItsNotificationAndAQuietRefreshLeavesItClosed) {
-  startService();
-  ASSERT_EQ(PlatNotifyStart(window, kActionMsg), NO_ERROR);
-  NOTIFYREQUEST r = request("Tea", "hot");
-  ASSERT_EQ(PlatNotifyShow(3, &r, 0), NO_ERROR);
-  auto calls = service->waitForNotify(1);
-  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(startServing());
+  testsupport::NotifyCall shown;
+  ASSERT_NO_FATAL_FAILURE(showTea(3, &shown));
   ASSERT_EQ(PlatNotifyClose(3), NO_ERROR);
-  EXPECT_EQ(service->waitForClose(1), (std::vector<uint32_t>{calls[0].id}));
+  EXPECT_EQ(service->waitForClose(1), (std::vector<uint32_t>{shown.id}));
+  NOTIFYREQUEST r = request("Tea", "hot");
   ASSERT_EQ(PlatNotifyShow(3, &r, NOTIFY_ONLY_IF_SHOWN), NO_ERROR);
   // A later call shows that the refresh was passed over, not delayed.
   NOTIFYREQUEST marker = request("Marker", "");
   ASSERT_EQ(PlatNotifyShow(4, &marker, 0), NO_ERROR);
-  calls = service->waitForNotify(2);
+  auto calls = service->waitForNotify(2);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].summary, "Marker");
   // A tag never shown closes nothing.
@@ -137,11 +149,9 @@ TEST_F(NotifyTest, ClosingATagClosesItsNotificationAndAQuietRefreshLeavesItClose
 }
 
 TEST_F(NotifyTest, QuietRefreshReplacesANotificationStillShown) {
-  startService();
-  ASSERT_EQ(PlatNotifyStart(window, kActionMsg), NO_ERROR);
-  NOTIFYREQUEST r = request("Tea", "hot");
-  ASSERT_EQ(PlatNotifyShow(3, &r, 0), NO_ERROR);
-  ASSERT_EQ(service->waitForNotify(1).size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(startServing());
+  testsupport::NotifyCall shown;
+  ASSERT_NO_FATAL_FAILURE(showTea(3, &shown));
   NOTIFYREQUEST refreshed = request("Tea", "cold");
   ASSERT_EQ(PlatNotifyShow(3, &refreshed, NOTIFY_ONLY_IF_SHOWN), NO_ERROR);
   auto calls = service->waitForNotify(2);
@@ -159,13 +169,10 @@ struct ActionCase {
 class NotifyAction : public NotifyTest, public ::testing::WithParamInterface<ActionCase> {};
 
 TEST_P(NotifyAction, ChosenActionIsPostedWithTagAndIndex) {
-  startService();
-  ASSERT_EQ(PlatNotifyStart(window, kActionMsg), NO_ERROR);
-  NOTIFYREQUEST r = request("Tea", "hot");
-  ASSERT_EQ(PlatNotifyShow(42, &r, 0), NO_ERROR);
-  auto calls = service->waitForNotify(1);
-  ASSERT_EQ(calls.size(), 1u);
-  service->invokeAction(calls[0].id, GetParam().key);
+  ASSERT_NO_FATAL_FAILURE(startServing());
+  testsupport::NotifyCall shown;
+  ASSERT_NO_FATAL_FAILURE(showTea(42, &shown));
+  service->invokeAction(shown.id, GetParam().key);
   EXPECT_EQ(nextAction(), (std::pair<ULONG, ULONG>{42, GetParam().index}));
 }
 
@@ -175,20 +182,16 @@ INSTANTIATE_TEST_SUITE_P(Actions, NotifyAction,
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(NotifyTest, ActionsOnOtherNotificationsOrUnknownKeysAreIgnored) {
-  startService();
-  ASSERT_EQ(PlatNotifyStart(window, kActionMsg), NO_ERROR);
-  NOTIFYREQUEST r = request("Tea", "hot");
-  ASSERT_EQ(PlatNotifyShow(42, &r, 0), NO_ERROR);
-  auto calls = service->waitForNotify(1);
-  ASSERT_EQ(calls.size(), 1u);
-  service->invokeAction(calls[0].id + 100, "default");
-  service->invokeAction(calls[0].id, "a9");
+  ASSERT_NO_FATAL_FAILURE(startServing());
+  testsupport::NotifyCall shown;
+  ASSERT_NO_FATAL_FAILURE(showTea(42, &shown));
+  service->invokeAction(shown.id + 100, "default");
+  service->invokeAction(shown.id, "a9");
   EXPECT_EQ(nextAction(500).second, 0xFFFFu);
 }
 
 TEST_F(NotifyTest, StoppingClosesTheNotificationsStillShown) {
-  startService();
-  ASSERT_EQ(PlatNotifyStart(window, kActionMsg), NO_ERROR);
+  ASSERT_NO_FATAL_FAILURE(startServing());
   NOTIFYREQUEST r = request("Tea", "hot");
   ASSERT_EQ(PlatNotifyShow(1, &r, 0), NO_ERROR);
   ASSERT_EQ(PlatNotifyShow(2, &r, 0), NO_ERROR);
