@@ -29,6 +29,20 @@ STYLE testStyle() {
   return style;
 }
 
+// Where a frame is and how large: compared whole, printed readably.
+struct Place {
+  LONG x, y, cx, cy;
+  bool operator==(const Place &) const = default;
+};
+
+void PrintTo(const Place &p, std::ostream *os) { *os << p.x << ", " << p.y << ", " << p.cx << " x " << p.cy; }
+
+Place placeOf(HWND frame) {
+  SWP swp;
+  WinQueryWindowPos(frame, &swp);
+  return {swp.x, swp.y, swp.cx, swp.cy};
+}
+
 class WndHelpers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,12 +125,7 @@ TEST_F(WndHelpers, ANormalWindowComesBackToItsRectangleInOneCall) {
   HWND client2;
   HWND frame2 = makeFrame(&client2);
   ASSERT_TRUE(WNDSETWINDOWPOSITION(client2, kApp));
-  SWP swp;
-  WinQueryWindowPos(frame2, &swp);
-  EXPECT_EQ(swp.x, 70);
-  EXPECT_EQ(swp.y, 80);
-  EXPECT_EQ(swp.cx, 320);
-  EXPECT_EQ(swp.cy, 240);
+  EXPECT_EQ(placeOf(frame2), (Place{70, 80, 320, 240}));
 }
 
 TEST_F(WndHelpers, AMinimisedWindowComesBackMinimisedAndRestoresToItsNormalPlace) {
@@ -133,12 +142,7 @@ TEST_F(WndHelpers, AMinimisedWindowComesBackMinimisedAndRestoresToItsNormalPlace
   EXPECT_EQ(WinQueryWindowUShort(frame2, QWS_XRESTORE), 60);
   EXPECT_EQ(WinQueryWindowUShort(frame2, QWS_CYRESTORE), 210);
   WinSetWindowPos(frame2, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE);
-  SWP swp;
-  WinQueryWindowPos(frame2, &swp);
-  EXPECT_EQ(swp.x, 60);
-  EXPECT_EQ(swp.y, 90);
-  EXPECT_EQ(swp.cx, 310);
-  EXPECT_EQ(swp.cy, 210);
+  EXPECT_EQ(placeOf(frame2), (Place{60, 90, 310, 210}));
 }
 
 TEST_F(WndHelpers, AStateRecordWithoutItsRestoreRectangleChangesNothing) {
