@@ -4,38 +4,13 @@
 
 #include <vector>
 
+#include "frames_canvas.h"
 #include "frames_fixture.h"
 #include "platform/gpi/window_ps.h"
 #include "platform/win/frames/icon_image.h"
 #include "platform/win/look.h"
 
 namespace {
-
-// A white image with a space on it, read back pel by pel (y up).
-class Canvas {
- public:
-  Canvas(int width, int height) : width_(width), height_(height) {
-    surface_ = plat::gpi::create_window_surface(width, height);
-    hps_ = plat::gpi::create_surface_ps(surface_, 0, 0, width, height, nullptr, 0);
-  }
-  ~Canvas() {
-    GpiDestroyPS(hps_);
-    plat::gpi::release_window_surface(surface_);
-  }
-  HPS hps() const { return hps_; }
-  uint32_t Rgb(int x, int y) const {
-    cairo_surface_flush(surface_);
-    const unsigned char *data = cairo_image_surface_get_data(surface_);
-    int stride = cairo_image_surface_get_stride(surface_);
-    const auto *row = reinterpret_cast<const uint32_t *>(data + (height_ - 1 - y) * stride);
-    return row[x] & 0xFFFFFF;
-  }
-
- private:
-  int width_, height_;
-  cairo_surface_t *surface_;
-  HPS hps_;
-};
 
 TEST_F(FramesTest, IconDrawsItsPelsAndLeavesTransparentOnesAlone) {
   HPOINTER icon = WinLoadPointer(HWND_DESKTOP, hmod, IDR_MAIN);
