@@ -13,21 +13,12 @@
 #include "plat/winctl.h"
 #include "plat/wintest.h"
 #include "platform/win/dlg/dlg_format.h"
+#include "tests/support/dialog_items.h"
 
 namespace {
 
 using plat::dlgfile::ControlClass;
-using plat::dlgfile::Item;
-
-Item Control(ControlClass cls, USHORT id, SHORT x, SHORT y, SHORT cx, SHORT cy, ULONG style, const char *text) {
-  Item item;
-  item.window_class = cls;
-  item.id = id;
-  item.x = x, item.y = y, item.cx = cx, item.cy = cy;
-  item.style = style | WS_VISIBLE;
-  item.text = text;
-  return item;
-}
+using testsupport::Control;
 
 constexpr ULONG kDialog = 900;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plat/dosmsg.h"
+#include "tests/support/dialog_items.h"
 
 namespace dlgtest {
 namespace {
@@ -11,15 +12,7 @@ using plat::dlgfile::ControlClass;
 using plat::dlgfile::Item;
 using plat::dlgfile::Template;
 
-Item Control(ControlClass cls, USHORT id, SHORT x, SHORT y, SHORT cx, SHORT cy, ULONG style, const char *text) {
-  Item item;
-  item.window_class = cls;
-  item.id = id;
-  item.x = x, item.y = y, item.cx = cx, item.cy = cy;
-  item.style = style | WS_VISIBLE;
-  item.text = text;
-  return item;
-}
+using testsupport::Control;
 
 Template Dialog(const char *title, SHORT x, SHORT y, SHORT cx, SHORT cy, std::vector<Item> controls) {
   Template t;

@@ -20,6 +20,7 @@
 #include "platform/win/dlg/dlg_format.h"
 #include "platform/win/look.h"
 #include "platform/win/sysvalues.h"
+#include "tests/support/dialog_items.h"
 
 namespace {
 
@@ -37,17 +38,7 @@ enum : USHORT { kEntry = 901, kCheck = 902, kRadio = 903, kPush = 904, kList = 9
 HMODULE DialogModule() {
   static HMODULE hmod = [] {
     using plat::dlgfile::ControlClass;
-    using plat::dlgfile::Item;
-    auto control = [](ControlClass cls, USHORT id, SHORT x, SHORT y, SHORT cx, SHORT cy, ULONG style,
-                      const char *text) {
-      Item item;
-      item.window_class = cls;
-      item.id = id;
-      item.x = x, item.y = y, item.cx = cx, item.cy = cy;
-      item.style = style | WS_VISIBLE;
-      item.text = text;
-      return item;
-    };
+    const auto control = testsupport::Control;
     plat::dlgfile::Template t;
     t.frame_flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
     t.dialog = control(ControlClass::frame, 0, 6, 10, 160, 100, FS_DLGBORDER, "Scaled");
