@@ -116,28 +116,36 @@ TEST_F(ReminderTest, EventsShownAgainWhileLoadingAreNotNotified) {
   EXPECT_TRUE(service->waitForNotify(1, 300).empty());
 }
 
-TEST_F(ReminderTest, PostingTheKeyAgainReplacesItsNotification) {
+// A second copy of a posted event's key, as it comes, and its text.
+struct ReplaceCase {
+  const char *name;
+  bool quietRefresh;  // UM_REFRESHPOSTED, else UM_POSTEVENT again
+  const char *body;
+};
+
+class ReminderReplace : public ReminderTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReminderReplace, TheNotificationShownIsReplacedWithTheNewText) {
+  const ReplaceCase &c = GetParam();
   ready();
   post(5, "Tea", "first");
   ASSERT_EQ(service->waitForNotify(1).size(), 1u);
-  post(5, "Tea", "second");
+  if (c.quietRefresh) {
+    pumpFor(100);
+    WinSendMsg(desktop, UM_REFRESHPOSTED, MPFROMP(makeEvent(5, "Tea", c.body)), MPVOID);
+  } else {
+    post(5, "Tea", c.body);
+  }
   auto calls = service->waitForNotify(2);
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[1].body, "second");
+  EXPECT_EQ(calls[1].body, c.body);
   EXPECT_EQ(calls[1].replacesId, calls[0].id);
 }
 
-TEST_F(ReminderTest, QuietRefreshUpdatesTheNotificationShown) {
-  ready();
-  post(5, "Tea", "first");
-  ASSERT_EQ(service->waitForNotify(1).size(), 1u);
-  pumpFor(100);
-  WinSendMsg(desktop, UM_REFRESHPOSTED, MPFROMP(makeEvent(5, "Tea", "changed")), MPVOID);
-  auto calls = service->waitForNotify(2);
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[1].body, "changed");
-  EXPECT_EQ(calls[1].replacesId, calls[0].id);
-}
+INSTANTIATE_TEST_SUITE_P(Copies, ReminderReplace,
+                         ::testing::Values(ReplaceCase{"PostingTheKeyAgain", false, "second"},
+                                           ReplaceCase{"QuietRefresh", true, "changed"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ReminderTest, ClosingTheDocumentClosesItsNotification) {
   ready();
