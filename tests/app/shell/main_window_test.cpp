@@ -18,7 +18,19 @@ using msgtest::kSent;
 using shelltest::at;
 using shelltest::ioStart;
 
-class MainWindow : public shelltest::MainWindowFixture {};
+class MainWindow : public shelltest::MainWindowFixture {
+ protected:
+  // Ctrl and the character, as the frame's accelerator table turns it.
+  QMSG translatedCtrl(char chr) {
+    QMSG q{};
+    q.hwnd = frame;
+    q.msg = WM_CHAR;
+    q.mp1 = MPFROM2SHORT(KC_CHAR | KC_CTRL, 1);
+    q.mp2 = MPFROM2SHORT(chr, 0);
+    WinTranslateAccel(hab, frame, WinQueryAccelTable(hab, frame), &q);
+    return q;
+  }
+};
 
 constexpr char kDate[] = "Sunday, May  6, 2001";
 constexpr char kTime[] = "12:00 PM";
@@ -122,15 +134,7 @@ TEST_F(MainWindow, CtrlCGivesNothingUntilTheFileHasBeenLoaded) {
   WinSendMsg(client, UM_INITIALIZE, MPVOID, MPVOID);
   pump();
   step(STEP_IOREADY, ioHandler);
-  auto ctrlC = [this] {
-    QMSG q{};
-    q.hwnd = frame;
-    q.msg = WM_CHAR;
-    q.mp1 = MPFROM2SHORT(KC_CHAR | KC_CTRL, 1);
-    q.mp2 = MPFROM2SHORT('c', 0);
-    WinTranslateAccel(hab, frame, WinQueryAccelTable(hab, frame), &q);
-    return q.msg;
-  };
+  auto ctrlC = [this] { return translatedCtrl('c').msg; };
   EXPECT_EQ(ctrlC(), static_cast<ULONG>(WM_NULL));
   step(STEP_LOADED);
   EXPECT_TRUE(itemEnabled(IDM_CHANGE));
@@ -143,12 +147,7 @@ TEST_F(MainWindow, CtrlCGivesNothingUntilTheFileHasBeenLoaded) {
 TEST_F(MainWindow, CtrlCWorksHoweverTheEventMenuWasLastSeen) {
   startMainWindow();
   auto ctrlC = [this] {
-    QMSG q{};
-    q.hwnd = frame;
-    q.msg = WM_CHAR;
-    q.mp1 = MPFROM2SHORT(KC_CHAR | KC_CTRL, 1);
-    q.mp2 = MPFROM2SHORT('c', 0);
-    WinTranslateAccel(hab, frame, WinQueryAccelTable(hab, frame), &q);
+    QMSG q = translatedCtrl('c');
     return q.msg == WM_COMMAND && SHORT1FROMMP(q.mp1) == IDM_CHANGE;
   };
   ASSERT_EQ(LONGFROMMR(WinSendMsg(client, UM_QUERYPENDINGCOUNT, MPVOID, MPVOID)) & 0xFFFF, 0);
