@@ -44,6 +44,17 @@ int make(const char *name, int count) {
   return DosClose(file) == 0 ? 0 : 1;
 }
 
+// The start of the minute, as a due time.
+DATETIME minuteOf(unsigned year, unsigned month, unsigned day, unsigned hours, unsigned minutes) {
+  DATETIME at{};
+  at.year = static_cast<USHORT>(year);
+  at.month = static_cast<UCHAR>(month);
+  at.day = static_cast<UCHAR>(day);
+  at.hours = static_cast<UCHAR>(hours);
+  at.minutes = static_cast<UCHAR>(minutes);
+  return at;
+}
+
 int message(const char *name, const char *due, const char *title, const char *text) {
   unsigned year = 0, month = 0, day = 0, hours = 0, minutes = 0;
   if (std::sscanf(due, "%u %u %u %u %u", &year, &month, &day, &hours, &minutes) != 5) return 2;
@@ -55,12 +66,7 @@ int message(const char *name, const char *due, const char *title, const char *te
   event->type = IDS_TYPE_MESSAGE;
   event->frequency = IDS_FREQ_ONETIME;
   event->count = 1;
-  event->nextTime = DATETIME{};
-  event->nextTime.year = static_cast<USHORT>(year);
-  event->nextTime.month = static_cast<UCHAR>(month);
-  event->nextTime.day = static_cast<UCHAR>(day);
-  event->nextTime.hours = static_cast<UCHAR>(hours);
-  event->nextTime.minutes = static_cast<UCHAR>(minutes);
+  event->nextTime = minuteOf(year, month, day, hours, minutes);
   std::snprintf(event->title, 64, "%s", title);
   std::free(event->message);  // the record owns its text: eventFree releases it
   event->message = strdup(text);
@@ -96,12 +102,7 @@ int programs(const char *name, const char *program, int count, char **specs) {
     event->frequency = frequencyNamed(frequency);
     event->count = times;
     event->session = IDS_SESSION_DEFAULT;
-    event->nextTime = DATETIME{};
-    event->nextTime.year = static_cast<USHORT>(year);
-    event->nextTime.month = static_cast<UCHAR>(month);
-    event->nextTime.day = static_cast<UCHAR>(day);
-    event->nextTime.hours = static_cast<UCHAR>(hours);
-    event->nextTime.minutes = static_cast<UCHAR>(minutes);
+    event->nextTime = minuteOf(year, month, day, hours, minutes);
     std::snprintf(event->title, 64, "Event %u", key);
     std::snprintf(event->program, event->cbPath, "%s", program);
     std::snprintf(event->parameters, EVENT_CB_PARAMETERS, "%u", key);
