@@ -13,7 +13,7 @@ seconds=${FUZZ_SECONDS:-20}
 jobs=${FUZZ_JOBS:-$(nproc)}
 dir=build-fuzz
 targets=(events301_fuzz events30_fuzz events23_fuzz events301_sums_fuzz events30_sums_fuzz
-  profile_fuzz msgfile_fuzz helpfile_fuzz)
+  profile_fuzz msgfile_fuzz helpfile_fuzz request_fuzz)
 
 cxx=$(command -v clang++-14 || command -v clang++ || true)
 [ -n "$cxx" ] || { echo "fuzz: clang++ is not installed (scripts/deps.sh installs it)"; exit 1; }
