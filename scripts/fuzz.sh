@@ -42,6 +42,7 @@ for t in events30_fuzz events23_fuzz events30_sums_fuzz; do seed "$t"; done
 seed msgfile_fuzz "$plain"/share/record/*.MSG
 seed helpfile_fuzz "$plain/share/record/tarvo.hlp"
 seed profile_fuzz
+seed request_fuzz
 printf '["Tarvo"]\n"EventsDemo" = "C:\\\\EVENTS.DAT"\n"High Key" = hex 2a 00 00 00\n' \
   >"$work/profile_fuzz/profile"
 
