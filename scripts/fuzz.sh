@@ -13,7 +13,7 @@ seconds=${FUZZ_SECONDS:-20}
 jobs=${FUZZ_JOBS:-$(nproc)}
 dir=build-fuzz
 targets=(events301_fuzz events30_fuzz events23_fuzz events301_sums_fuzz events30_sums_fuzz
-  profile_fuzz msgfile_fuzz helpfile_fuzz)
+  profile_fuzz msgfile_fuzz helpfile_fuzz request_fuzz)
 
 cxx=$(command -v clang++-14 || command -v clang++ || true)
 [ -n "$cxx" ] || { echo "fuzz: clang++ is not installed (scripts/deps.sh installs it)"; exit 1; }
@@ -42,6 +42,7 @@ for t in events30_fuzz events23_fuzz events30_sums_fuzz; do seed "$t"; done
 seed msgfile_fuzz "$plain"/share/record/*.MSG
 seed helpfile_fuzz "$plain/share/record/tarvo.hlp"
 seed profile_fuzz
+seed request_fuzz
 printf '["Tarvo"]\n"EventsDemo" = "C:\\\\EVENTS.DAT"\n"High Key" = hex 2a 00 00 00\n' \
   >"$work/profile_fuzz/profile"
 
