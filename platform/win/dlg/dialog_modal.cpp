@@ -8,7 +8,6 @@
 #include "platform/win/trace.h"
 
 namespace plat::win::dlg {
-namespace {
 
 HWND TopLevelOf(HWND hwnd) {
   for (int depth = 0; hwnd && depth < 64; ++depth) {
@@ -19,6 +18,8 @@ HWND TopLevelOf(HWND hwnd) {
   }
   return NULLHANDLE;
 }
+
+namespace {
 
 bool Headless() { return plat::display::as_headless(plat::display::the()) != nullptr; }
 

@@ -51,6 +51,10 @@ HWND FirstTabStop(HWND dialog);
 // the template's default button when the focus is on something else.
 void FollowFocus(DialogState &state, HWND focus);
 
+// The top-level window (a child of the desktop) that holds hwnd, else
+// NULLHANDLE (an object window, or no window).
+HWND TopLevelOf(HWND hwnd);
+
 // The modal loop of a shown dialog: disables the owner's top-level window,
 // runs until WinDismissDlg (or, under the headless display, until nothing
 // is left to run), re-enables and re-activates the owner and hides the

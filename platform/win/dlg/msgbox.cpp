@@ -105,23 +105,13 @@ LONG ButtonWidth(HPS hps, const char *text) {
   return std::max(look::Px(kMinButton), extent.xRight - extent.xLeft + look::Px(24));
 }
 
-HWND TopLevelOf(HWND hwnd) {
-  for (int depth = 0; hwnd && depth < 64; ++depth) {
-    HWND parent = WinQueryWindow(hwnd, QW_PARENT);
-    if (parent == HWND_DESKTOP) return hwnd;
-    if (!parent || parent == HWND_OBJECT) return NULLHANDLE;
-    hwnd = parent;
-  }
-  return NULLHANDLE;
-}
-
 // Centred over the owner's top-level window when it shows, else on the
 // screen; kept on the screen.
 POINTL PlaceOf(HWND owner, LONG cx, LONG cy) {
   const LONG screen_cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
   const LONG screen_cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   RECTL over = {0, 0, screen_cx, screen_cy};
-  HWND top = TopLevelOf(owner);
+  HWND top = dlg::TopLevelOf(owner);
   SWP swp = {};
   if (top && WinIsWindowVisible(top) && WinQueryWindowPos(top, &swp))
     over = {swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
