@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/core/byte_cursor.h"
+
 namespace plat::helpfile {
 
 namespace {
@@ -31,37 +33,21 @@ void put_str(std::vector<unsigned char> &out, const std::string &s) {
 }
 
 // Reads the body with every step checked against its end.
-class Cursor {
+class Cursor : public plat::ByteCursor {
  public:
-  Cursor(const unsigned char *p, size_t n) : p_(p), end_(p + n) {}
+  using ByteCursor::ByteCursor;
 
-  bool u8(uint8_t *v) {
-    if (end_ - p_ < 1) return false;
-    *v = *p_++;
-    return true;
-  }
-  bool u16(uint16_t *v) {
-    if (end_ - p_ < 2) return false;
-    *v = static_cast<uint16_t>(p_[0] | (p_[1] << 8));
-    p_ += 2;
-    return true;
-  }
   // A string of at most max bytes (not empty unless allow_empty), without
   // control bytes.
   bool str(std::string *s, size_t max, bool allow_empty) {
     uint16_t n;
-    if (!u16(&n) || n > max || (n == 0 && !allow_empty) || end_ - p_ < n) return false;
+    if (!u16(&n) || n > max || (n == 0 && !allow_empty)) return false;
+    const unsigned char *text = peek(n);
+    if (!text) return false;
     for (uint16_t i = 0; i < n; ++i)
-      if (p_[i] < 0x20) return false;
-    s->assign(reinterpret_cast<const char *>(p_), n);
-    p_ += n;
-    return true;
+      if (text[i] < 0x20) return false;
+    return bytes(n, s);
   }
-  bool at_end() const { return p_ == end_; }
-
- private:
-  const unsigned char *p_;
-  const unsigned char *end_;
 };
 
 uint16_t get16(const unsigned char *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }

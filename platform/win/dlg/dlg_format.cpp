@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/core/byte_cursor.h"
+
 namespace plat::dlgfile {
 
 namespace {
@@ -67,38 +69,10 @@ void put_item(std::string &out, const Item &item) {
   out += item.control_data;
 }
 
-class Cursor {
+// The strings of a template: a byte or a word of length, then the bytes.
+class Cursor : public plat::ByteCursor {
  public:
-  Cursor(const unsigned char *p, size_t n) : p_(p), end_(p + n) {}
-  bool u8(uint8_t *v) {
-    if (end_ - p_ < 1) return false;
-    *v = *p_++;
-    return true;
-  }
-  bool u16(uint16_t *v) {
-    if (end_ - p_ < 2) return false;
-    *v = static_cast<uint16_t>(p_[0] | (p_[1] << 8));
-    p_ += 2;
-    return true;
-  }
-  bool s16(int16_t *v) {
-    uint16_t u;
-    if (!u16(&u)) return false;
-    *v = static_cast<int16_t>(u);
-    return true;
-  }
-  bool u32(uint32_t *v) {
-    uint16_t lo, hi;
-    if (!u16(&lo) || !u16(&hi)) return false;
-    *v = lo | (static_cast<uint32_t>(hi) << 16);
-    return true;
-  }
-  bool bytes(size_t n, std::string *s) {
-    if (static_cast<size_t>(end_ - p_) < n) return false;
-    s->assign(reinterpret_cast<const char *>(p_), n);
-    p_ += n;
-    return true;
-  }
+  using ByteCursor::ByteCursor;
   bool str8(std::string *s) {
     uint8_t n;
     return u8(&n) && bytes(n, s);
@@ -107,11 +81,6 @@ class Cursor {
     uint16_t n;
     return u16(&n) && n <= kMaxText && bytes(n, s);
   }
-  bool at_end() const { return p_ == end_; }
-
- private:
-  const unsigned char *p_;
-  const unsigned char *end_;
 };
 
 bool read_item(Cursor &c, Item *item, bool is_dialog, std::string *error) {
