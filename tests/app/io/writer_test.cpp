@@ -75,6 +75,17 @@ class Writer : public IoWindows {
     return iotest::readFile(linuxName());
   }
 
+  // Another copy of the program, started in the mode on the events file,
+  // killed the delay after it says it is ready.
+  void killCopyAfter(const char *mode, const std::string &runtime, ULONG delay) {
+    iotest::OtherCopy copy(mode, eventsName, runtime);
+    ASSERT_TRUE(copy.started());
+    ASSERT_EQ(copy.readLine(), "ready");
+    DosSleep(delay);
+    copy.kill();
+    copy.wait();
+  }
+
   // A client of the pipe driven by the test.
   HFILE openPipe() {
     HFILE pipe = NULLHANDLE;
@@ -549,13 +560,7 @@ TEST_F(Writer, ASecondCopyOfTheProgramStopsWithFatalErrorsAndLeavesTheFileAlone)
 TEST_F(Writer, ACopyKilledDuringARewriteLeavesAFileThatReadsWhole) {
   for (ULONG delay : {0u, 23u, 71u, 160u}) {
     SCOPED_TRACE(delay);
-    std::string runtime = dir + "/runtime-" + std::to_string(delay);
-    iotest::OtherCopy copy("rewrite-forever", eventsName, runtime);
-    ASSERT_TRUE(copy.started());
-    ASSERT_EQ(copy.readLine(), "ready");
-    DosSleep(delay);
-    copy.kill();
-    copy.wait();
+    ASSERT_NO_FATAL_FAILURE(killCopyAfter("rewrite-forever", dir + "/runtime-" + std::to_string(delay), delay));
     std::vector<PEVENT> records = fileRecords();
     EXPECT_EQ(records.size(), 1500u);
     iotest::freeAll(records);
@@ -569,13 +574,7 @@ TEST_F(Writer, ACopyKilledDuringTheHourlyBackupLeavesTheFileAndTheBackupWhole) {
   const std::string backupName = dir + "/EVENTS.BAK";
   for (ULONG delay : {0u, 2u, 5u, 11u, 23u, 47u}) {
     SCOPED_TRACE(delay);
-    std::string runtime = dir + "/runtime-backup-" + std::to_string(delay);
-    iotest::OtherCopy copy("backup-forever", eventsName, runtime);
-    ASSERT_TRUE(copy.started());
-    ASSERT_EQ(copy.readLine(), "ready");
-    DosSleep(delay);
-    copy.kill();
-    copy.wait();
+    ASSERT_NO_FATAL_FAILURE(killCopyAfter("backup-forever", dir + "/runtime-backup-" + std::to_string(delay), delay));
     std::vector<PEVENT> records = fileRecords();
     EXPECT_EQ(records.size(), 1500u);
     iotest::freeAll(records);
