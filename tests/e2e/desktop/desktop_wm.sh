@@ -60,6 +60,18 @@ geometry_of() {
     /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
 }
 map_state_of() { xwininfo -id "$1" | awk '/Map State/ {print $NF}'; }
+# Reads the window's geometry until it is the one given (a loaded window
+# manager may take a while to settle), for up to five seconds; prints the
+# last reading either way.
+settled_geometry() {
+  local win=$1 want=$2 got=""
+  for _ in $(seq 1 50); do
+    got=$(geometry_of "$win")
+    [ "$got" = "$want" ] && break
+    sleep 0.1
+  done
+  echo "$got"
+}
 # Waits until the command's output matches the pattern.
 until_matches() {
   local pattern=$1
@@ -146,8 +158,7 @@ for _ in 1 2 3 4 5; do
   sleep 0.1
 done
 xdotool mouseup 1
-sleep 0.5
-read -r x1 y1 w1 h1 <<<"$(geometry_of "$main")"
+read -r x1 y1 w1 h1 <<<"$(settled_geometry "$main" "$((x0 + 150)) $((y0 - 200)) $w0 $h0")"
 [ "$x1" = $((x0 + 150)) ] && [ "$y1" = $((y0 - 200)) ] ||
   fail "dragging the title bar by 150,-200 took the window from $x0,$y0 to $x1,$y1"
 [ "${w1}x$h1" = "${w0}x$h0" ] || fail "moving changed the size to ${w1}x$h1"
@@ -159,7 +170,12 @@ sleep 0.5
 if [ "$wm" = none ]; then
   # The program's own icon, at the bottom left, over no other window.
   until_matches IsViewable map_state_of "$main" || fail "the minimised window is not shown"
-  read -r ix iy iw ih <<<"$(geometry_of "$main")"
+  # The click is taken when the program gets to it: wait for the icon.
+  for _ in $(seq 1 50); do
+    read -r ix iy iw ih <<<"$(geometry_of "$main")"
+    [ "$iw" -lt "$w1" ] && break
+    sleep 0.1
+  done
   [ "$iw" -lt "$w1" ] && [ "$ih" -lt "$h1" ] || fail "the minimised window is ${iw}x$ih"
   [ $((iy + ih)) = $screen_height ] || fail "the icon is not at the bottom ($ix,$iy)"
   overlap=$(( ix < dx + dw && dx < ix + iw && iy < dy + dh && dy < iy + ih ))
@@ -176,8 +192,7 @@ else
   xdotool windowactivate "$main" 2>/dev/null || true
 fi
 until_matches IsViewable map_state_of "$main" || fail "the window did not come back"
-sleep 0.5
-read -r x2 y2 w2 h2 <<<"$(geometry_of "$main")"
+read -r x2 y2 w2 h2 <<<"$(settled_geometry "$main" "$x1 $y1 $w1 $h1")"
 [ "$x2,$y2,$w2,$h2" = "$x1,$y1,$w1,$h1" ] || fail "restored at $x2,$y2 ${w2}x$h2, not $x1,$y1 ${w1}x$h1"
 shot restored "$main"
 
@@ -209,8 +224,7 @@ record_pid=$!
 pids+=($record_pid)
 main=$(timeout 30 xdotool search --sync --name '^Tarvo - Event Dispatcher$' | head -n1) || fail "no main window"
 wait_for "$out/second.trace" 'WM_USER+41 posted mp1=0x2 ' || fail "loading did not finish"
-sleep 0.3
-read -r x3 y3 w3 h3 <<<"$(geometry_of "$main")"
+read -r x3 y3 w3 h3 <<<"$(settled_geometry "$main" "$x1 $y1 $w1 $h1")"
 [ "$x3,$y3,$w3,$h3" = "$x1,$y1,$w1,$h1" ] || fail "the second run came up at $x3,$y3 ${w3}x$h3, not $x1,$y1 ${w1}x$h1"
 desktop=$(xdotool search --name '^Tarvo - Posted Events$' | head -n1)
 

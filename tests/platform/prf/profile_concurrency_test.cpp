@@ -96,14 +96,15 @@ TEST(ProfileConcurrency, AWriterKilledMidWriteLeavesNoTemporaryFileForLong) {
   std::ofstream(std::filesystem::path(profile).parent_path() / ("." + mine)) << "kept";
   const std::set<std::string> before = others_beside(profile);
   bool left_behind = false;
-  for (int attempt = 0; attempt < 40 && !left_behind; ++attempt) {
+  // A slow (sanitizer) build may need many kills before one lands inside a write.
+  for (int attempt = 0; attempt < 200 && !left_behind; ++attempt) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       std::string value(60000, 'v');
       for (int i = 0;; ++i) PrfWriteProfileString(HINI_USERPROFILE, "Big", std::to_string(i % 60).c_str(), value.c_str());
     }
-    usleep(20000 + 3000 * attempt);
+    usleep(20000 + 3000 * (attempt % 40));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     left_behind = others_beside(profile) != before;
