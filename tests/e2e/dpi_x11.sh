@@ -29,12 +29,6 @@ size_of() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
 
-open_event_window() {
-  xdotool key ctrl+n
-  event=$(timeout 30 xdotool search --sync --name '^Tarvo - Event$' | head -n1) || fail "Ctrl+N opened no event window"
-  sleep 0.5
-}
-
 twice() {
   local small=$1 large=$2 what=$3
   [ "${large%x*}" -eq $((2 * ${small%x*})) ] && [ "${large#*x}" -eq $((2 * ${small#*x})) ] ||

@@ -22,9 +22,7 @@ log=$out/record.log
 launch_record "$log"
 sleep 0.5
 
-xdotool key ctrl+n
-event=$(timeout 30 xdotool search --sync --name '^Tarvo - Event$' | head -n1) || fail "Ctrl+N opened no event window"
-sleep 0.5
+open_event_window
 # The focus is in the title; Tab goes on through type, count, frequency to
 # the message.  The type list goes from Program down to Message, the
 # frequency from One Time down to Day(s).

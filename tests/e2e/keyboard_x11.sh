@@ -32,9 +32,7 @@ log=$out/record.log
 launch_record "$log"
 sleep 0.5
 
-xdotool key ctrl+n
-event=$(timeout 30 xdotool search --sync --name '^Tarvo - Event$' | head -n1) || fail "Ctrl+N opened no event window"
-sleep 0.5
+open_event_window
 # The focus is in the title.
 xdotool type --delay 30 "Caf"
 xdotool key --delay 30 dead_acute e space Multi_key a e EuroSign exclam

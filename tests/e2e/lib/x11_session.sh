@@ -102,6 +102,14 @@ launch_record() {
   wait_for "$log" 'WM_USER+41 posted mp1=0x2 ' || fail "loading did not finish"
 }
 
+# Ctrl+N, and the event window it opens (sets `event`), given a moment to
+# take the focus.
+open_event_window() {
+  xdotool key ctrl+n
+  event=$(timeout 30 xdotool search --sync --name '^Tarvo - Event$' | head -n1) || fail "Ctrl+N opened no event window"
+  sleep 0.5
+}
+
 # Answers the box titled "Tarvo" that comes up with its default button;
 # WHAT names the question in the failure.
 answer_box() {
