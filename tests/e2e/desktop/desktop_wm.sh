@@ -113,7 +113,14 @@ printf '["Tarvo"]\n"EventsDemo" = "%s"\n' "$events" >"$USER_INI"
 
 # ---- First run: size, place, properties -----------------------------------
 launch_record "$out/first.trace"
-sleep 0.5
+# The window manager takes the new window over; on a loaded machine that
+# may still be going on when loading has ended.
+for _ in $(seq 1 50); do
+  read -r x0 y0 w0 h0 <<<"$(geometry_of "$main")"
+  [ "$w0" -ge 200 ] && [ "$h0" -ge 80 ] && break
+  sleep 0.1
+done
+sleep 0.2
 read -r x0 y0 w0 h0 <<<"$(geometry_of "$main")"
 # The program's size for its status lines, at its default place: the lower
 # left corner of the screen, or of the part of it a window manager leaves
