@@ -10,9 +10,7 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  # Two more tests than cores: the end-to-end runs spend most of their time
-  # waiting for a minute change, and their waits overlap the others' work.
-  (cd "$dir" && ctest --output-on-failure -j "$((jobs + 2))" --timeout 300)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
