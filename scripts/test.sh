@@ -10,7 +10,12 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  # The end-to-end runs drive real X servers and window managers against the
+  # clock: they run after the others, a few at a time, so no burst of other
+  # tests starves them.
+  local e2e_jobs=$(( jobs < 4 ? jobs : 4 ))
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 -LE e2e &&
+    ctest --output-on-failure -j "$e2e_jobs" --timeout 300 -L e2e)
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
