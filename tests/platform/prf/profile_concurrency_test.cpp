@@ -13,10 +13,23 @@
 #include <vector>
 
 #include "os2plat.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
 constexpr int kKeys = 40;
+
+// Before main(): this program started anew to write big values into the
+// profile the variable names until it is killed.  A fresh process, not a
+// fork: a fork of a process with other threads may hang on a lock one of
+// them held (the sanitizers' allocator), and then no kill lands in a write.
+const bool kWriterUntilKilled = [] {
+  const char *profile = std::getenv("PRF_TEST_WRITE_UNTIL_KILLED");
+  if (!profile) return false;
+  setenv("USER_INI", profile, 1);
+  std::string value(60000, 'v');
+  for (int i = 0;; ++i) PrfWriteProfileString(HINI_USERPROFILE, "Big", std::to_string(i % 60).c_str(), value.c_str());
+}();
 
 void write_keys(const std::string &prefix) {
   for (int i = 0; i < kKeys; ++i) {
@@ -98,15 +111,11 @@ TEST(ProfileConcurrency, AWriterKilledMidWriteLeavesNoTemporaryFileForLong) {
   bool left_behind = false;
   // A slow (sanitizer) build may need many kills before one lands inside a write.
   for (int attempt = 0; attempt < 200 && !left_behind; ++attempt) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      std::string value(60000, 'v');
-      for (int i = 0;; ++i) PrfWriteProfileString(HINI_USERPROFILE, "Big", std::to_string(i % 60).c_str(), value.c_str());
-    }
-    usleep(20000 + 3000 * (attempt % 40));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    testsupport::ChildProcess writer("profile-writer", {"PRF_TEST_WRITE_UNTIL_KILLED=" + profile}, false);
+    ASSERT_TRUE(writer.started());
+    usleep(50000 + 10000 * (attempt % 40));
+    writer.kill();
+    writer.wait();
     left_behind = others_beside(profile) != before;
   }
   ASSERT_TRUE(left_behind) << "no kill landed inside a write";
