@@ -44,15 +44,6 @@ answer_yes() {
   wait_for "$log" 'message box' || fail "no question was asked before closing"
 }
 
-# Waits for the program to end by itself and checks its status.
-wait_end() {
-  for _ in $(seq 1 300); do
-    kill -0 "$record_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$record_pid" 2>/dev/null && fail "the program did not end after Yes"
-  wait "$record_pid" || fail "the program ended with status $?"
-}
 
 # ---- First run: the window, then Exit by its accelerator -------------------
 before=$(stat -c %i "$events")
@@ -85,7 +76,7 @@ moved=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Position: \([0-9]*,[0-
 [ -n "$moved" ] && [ "$moved" != "$first" ] || fail "dragging the title bar did not move the window ($first)"
 xdotool key ctrl+q
 answer_yes "$out/first.log"
-wait_end
+wait_end "after Yes"
 [ "$(stat -c %i "$events")" != "$before" ] || fail "the events file was not saved on the way out"
 [ "$("$eventsfile" count "$events")" = 3 ] || fail "the saved events file does not hold the 3 events"
 
@@ -97,7 +88,7 @@ again=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Position: \([0-9]*,[0-
 [ "$again" = "$moved" ] || fail "the window came back at $again, not where it was left ($moved)"
 xdotool key alt+F4
 answer_yes "$out/second.log"
-wait_end
+wait_end "after Yes"
 [ "$(stat -c %i "$events")" != "$before" ] || fail "the events file was not saved after Alt+F4"
 [ "$("$eventsfile" count "$events")" = 3 ] || fail "the events file lost events"
 grep -q '"SWP"' "$USER_INI" || fail "the window's place was not kept in the profile"

@@ -94,14 +94,6 @@ find_box() {
   done
   fail "no question came up ($1)"
 }
-wait_end() {
-  for _ in $(seq 1 300); do
-    kill -0 "$record_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$record_pid" 2>/dev/null && fail "the program did not end"
-  wait "$record_pid" || fail "the program ended with status $?"
-}
 
 # One Message event, due on a day the first run does not reach (the second
 # run moves it to the coming minute).

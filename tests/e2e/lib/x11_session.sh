@@ -158,3 +158,15 @@ exit_record() {
   kill -0 "$record_pid" 2>/dev/null && fail "the program did not end after Exit"
   wait "$record_pid" || fail "the program ended with status $?"
 }
+
+# Waits up to 30 s for record to end by itself and checks its exit status;
+# WHEN says what should have ended it.
+wait_end() {
+  local when=${1:-}
+  for _ in $(seq 1 300); do
+    kill -0 "$record_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$record_pid" 2>/dev/null && fail "the program did not end${when:+ $when}"
+  wait "$record_pid" || fail "the program ended with status $?"
+}
