@@ -1,6 +1,8 @@
 // Writers in other processes and threads don't lose each other's keys.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 namespace {
 
 constexpr int kKeys = 40;
+// Values of 60,000 bytes under this many keys: a profile of about a megabyte.
+constexpr int kBigKeys = 16;
 
 // Before main(): this program started anew to write big values into the
 // profile the variable names until it is killed.  A fresh process, not a
@@ -27,8 +31,12 @@ const bool kWriterUntilKilled = [] {
   const char *profile = std::getenv("PRF_TEST_WRITE_UNTIL_KILLED");
   if (!profile) return false;
   setenv("USER_INI", profile, 1);
+  // Each value new, or the write changes nothing and leaves the file be.
   std::string value(60000, 'v');
-  for (int i = 0;; ++i) PrfWriteProfileString(HINI_USERPROFILE, "Big", std::to_string(i % 60).c_str(), value.c_str());
+  for (int i = 0;; ++i) {
+    value.replace(0, 20, std::to_string(getpid()) + "-" + std::to_string(i));
+    PrfWriteProfileString(HINI_USERPROFILE, "Big", std::to_string(i % kBigKeys).c_str(), value.c_str());
+  }
 }();
 
 void write_keys(const std::string &prefix) {
@@ -99,23 +107,49 @@ std::set<std::string> others_beside(const std::string &profile) {
   return names;
 }
 
+// True once a name beginning with the temporary prefix appears in the
+// watched directory, false after five seconds without one.
+bool temporary_file_appears(int watch, const std::string &prefix) {
+  char buffer[4096] __attribute__((aligned(alignof(struct inotify_event))));
+  for (;;) {
+    struct pollfd ready = {watch, POLLIN, 0};
+    if (poll(&ready, 1, 5000) <= 0) return false;
+    ssize_t got = read(watch, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < got;) {
+      const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+      if (event->len && std::string(event->name).rfind(prefix, 0) == 0) return true;
+      at += sizeof(struct inotify_event) + event->len;
+    }
+  }
+}
+
 // A writer killed in the middle of replacing the file leaves its temporary
 // file; the next write, holding the lock no writer that is alive holds,
 // removes it, and leaves the user's own files alone.
 TEST(ProfileConcurrency, AWriterKilledMidWriteLeavesNoTemporaryFileForLong) {
   const std::string profile = std::getenv("USER_INI");
-  ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "Big", "start", "x"));
+  const std::filesystem::path dir = std::filesystem::path(profile).parent_path();
+  // A file of some megabytes makes each replacement long enough to be
+  // caught in the middle: the kill follows the temporary file's creation.
+  const std::string value(60000, 'v');
+  for (int i = 0; i < kBigKeys; ++i)
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "Big", std::to_string(i).c_str(), value.c_str()));
   const std::string mine = std::filesystem::path(profile).filename().string() + ".mine";
-  std::ofstream(std::filesystem::path(profile).parent_path() / ("." + mine)) << "kept";
+  std::ofstream(dir / ("." + mine)) << "kept";
   const std::set<std::string> before = others_beside(profile);
+  const std::string prefix = "." + std::filesystem::path(profile).filename().string() + ".~";
   bool left_behind = false;
-  // A slow (sanitizer) build may need many kills before one lands inside a write.
-  for (int attempt = 0; attempt < 200 && !left_behind; ++attempt) {
+  for (int attempt = 0; attempt < 20 && !left_behind; ++attempt) {
+    int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
     testsupport::ChildProcess writer("profile-writer", {"PRF_TEST_WRITE_UNTIL_KILLED=" + profile}, false);
     ASSERT_TRUE(writer.started());
-    usleep(50000 + 10000 * (attempt % 40));
+    const bool writing = temporary_file_appears(watch, prefix);
     writer.kill();
     writer.wait();
+    close(watch);
+    ASSERT_TRUE(writing) << "the writer began no write in five seconds";
     left_behind = others_beside(profile) != before;
   }
   ASSERT_TRUE(left_behind) << "no kill landed inside a write";
