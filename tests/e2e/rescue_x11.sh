@@ -30,9 +30,11 @@ export XDG_STATE_HOME=$scratch/state
 # there is none.
 box_window() { xdotool search --name '^Tarvo$' 2>/dev/null | tail -n1 || true; }
 
-# Well away from second 15, where the loaded list is saved by itself: the
-# directory must be gone before that first save, also on a slow machine.
-while sec=$(date +%S); [ "${sec#0}" -lt 18 ] || [ "${sec#0}" -gt 55 ]; do sleep 0.2; done
+# The loaded list is saved by itself at the first tick in a minute's second
+# quarter, which comes right after loading when the program starts there.
+# Started in the first or the third quarter, the save waits for second 15
+# of a minute ahead: time to take the directory away, also on a slow machine.
+while sec=$((10#$(date +%S))); ! { [ "$sec" -le 4 ] || { [ "$sec" -ge 30 ] && [ "$sec" -le 50 ]; }; }; do sleep 0.2; done
 log=$out/rescue.log
 launch_record "$log"
 mv "$scratch/going" "$scratch/gone"
