@@ -72,6 +72,7 @@ typedef struct _EVENT {
   ULONG cbPath;        /* limit of program and workingDir: the system's maximum path length */
   ULONG cbHeld[4];     /* bytes allocated for title, program, parameters, workingDir */
   ULONG cbInline;      /* bytes behind the record, in its own allocation, where a copy keeps them */
+  void *block;         /* the block of many records this one was made in, or null (eventBlocksMake) */
 } EVENT, *PEVENT;
 
 /* The four strings held in place, as eventSetString and eventStringRoom
@@ -149,6 +150,41 @@ PSZ eventStringRoom(PEVENT event, ULONG which, ULONG cb);
 ULONG eventSetString(PEVENT event, ULONG which, PCSZ text);
 /* Frees the record with its strings; null is ignored. */
 void eventFree(PEVENT event);
+
+/* Many records at once: the reader of the events file and the save make
+ * thousands of records in a row, and one allocation each would cost more
+ * than reading or writing the bytes.  They are made in large blocks
+ * instead, each record with its strings and message right behind it.  Every
+ * record still goes its own way afterwards: eventFree frees it alone (on
+ * any thread), its strings grow out of the block when edited, and a block
+ * is given back once the maker has let go of it and its last record is
+ * freed. */
+typedef struct _EVENTBLOCKS {
+  PBYTE block; /* the block records are made in now; null before the first */
+  ULONG used;  /* bytes of it taken */
+  ULONG size;  /* bytes it holds */
+  ULONG made;  /* records made in it */
+  ULONG next;  /* bytes the next block takes */
+  ULONG most;  /* the largest block */
+} EVENTBLOCKS;
+
+/* Blocks of first bytes, doubling up to most (first when most is less). */
+void eventBlocksBegin(EVENTBLOCKS *blocks, ULONG first, ULONG most);
+/* A record in the blocks with model's fixed part (not next) and path limit,
+ * its four strings empty with room for cb[i] bytes each (cut to their
+ * limits) and its message empty with room for cb[4] bytes, all in the
+ * block.  Asks the system nothing; null when memory runs out. */
+PEVENT eventBlocksMake(EVENTBLOCKS *blocks, const EVENT *model, const ULONG cb[5]);
+/* A record in the blocks equal to src, every string at its length.  Null
+ * when memory runs out (nothing is reported). */
+PEVENT eventBlocksClone(EVENTBLOCKS *blocks, const EVENT *src);
+/* The maker lets go: the current block is freed with its last record (at
+ * once when it holds none).  The blocks can be begun again. */
+void eventBlocksEnd(EVENTBLOCKS *blocks);
+/* Gives the record's message up for text (a heap string that free()
+ * releases, or null), freeing the old one unless it lives in the record's
+ * own memory. */
+void eventReplaceMessage(PEVENT event, PSZ text);
 
 /* List operations, all on the dummy head. */
 

@@ -484,12 +484,13 @@ TEST_F(Writer, ADuplicateThatCannotBeMadeIsReportedOnceAndDropsTheRewrite) {
   Bytes old = startWithTwoEventsSaved();
 
   EventList list;
-  list.addMany(5, 10);
+  // The copies are made in blocks, the first of 64 KB: it holds the first
+  // record with its long message, and the block the second one needs
+  // cannot be had.
+  list.addMany(3, 10, 40000);
   static int allocations;
   allocations = 0;
-  // A duplicate takes two allocations (the record with its strings, the
-  // message): the third record's first one fails.
-  coreAlloc = [](size_t cb) -> void * { return ++allocations == 5 ? nullptr : std::malloc(cb); };
+  coreAlloc = [](size_t cb) -> void * { return ++allocations == 2 ? nullptr : std::malloc(cb); };
   EXPECT_EQ(writerHandOver(bag, list.head), 0u);
   coreResetServices();
   ASSERT_EQ(waitForRewrite(), 0u);
