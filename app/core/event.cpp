@@ -104,11 +104,24 @@ PSZ duplicateString(PCSZ source) {
   return text;
 }
 
+// The most bytes a string may hold with a path limit of cbPath (as
+// eventStringLimit answers for a record), without a record to ask.
+inline ULONG limitFor(ULONG which, ULONG cbPath) {
+  ULONG limit = which == EVS_TITLE || which == EVS_PARAMETERS ? EVENT_CB_TITLE : cbPath;
+  return limit ? limit : 1;
+}
+static_assert(EVENT_CB_TITLE == EVENT_CB_PARAMETERS, "title and parameters share one limit");
+
+inline ULONG pathLimitOf(const EVENT *event) { return event->cbPath ? event->cbPath : 1; }
+
 // The bytes a text takes in the string, its zero included, within the
 // string's limit.
+ULONG boundedSizeFor(ULONG which, ULONG cbPath, PCSZ text) {
+  return static_cast<ULONG>(strnlen(text, limitFor(which, cbPath) - 1)) + 1;
+}
+
 ULONG boundedSize(const EVENT *event, ULONG which, PCSZ text) {
-  ULONG limit = eventStringLimit(event, which);
-  return static_cast<ULONG>(strnlen(text, limit - 1)) + 1;
+  return boundedSizeFor(which, event->cbPath, text);
 }
 
 // Copies as much of source as cb bytes hold, always terminated.
@@ -209,12 +222,11 @@ PEVENT eventCopyInto(PEVENT dest, PEVENT src) {
 // of copies costs the allocator a fraction of the calls.
 PEVENT eventCreateLike(const EVENT *model, const ULONG cb[4]) {
   if (!model) return nullptr;
-  EVENT limits{};
-  limits.cbPath = model->cbPath ? model->cbPath : 1;
+  ULONG cbPath = pathLimitOf(model);
   ULONG sizes[kStrings];
   size_t cbStrings = 0;
   for (ULONG i = 0; i < kStrings; ++i) {
-    ULONG limit = eventStringLimit(&limits, i);
+    ULONG limit = limitFor(i, cbPath);
     sizes[i] = cb[i] == 0 ? 1 : cb[i] > limit ? limit : cb[i];
     cbStrings += sizes[i];
   }
@@ -222,7 +234,7 @@ PEVENT eventCreateLike(const EVENT *model, const ULONG cb[4]) {
   if (!event) return nullptr;
   std::memcpy(event, model, EVENT_FIXED_SIZE);
   std::memset(reinterpret_cast<char *>(event) + EVENT_FIXED_SIZE, 0, sizeof(EVENT) - EVENT_FIXED_SIZE);
-  event->cbPath = limits.cbPath;
+  event->cbPath = cbPath;
   event->cbInline = static_cast<ULONG>(cbStrings);
   PSZ place = reinterpret_cast<PSZ>(event + 1);
   for (ULONG i = 0; i < kStrings; ++i) {
@@ -236,10 +248,9 @@ PEVENT eventCreateLike(const EVENT *model, const ULONG cb[4]) {
 
 PEVENT eventClone(const EVENT *src) {
   if (!src) return nullptr;
-  EVENT limits{};
-  limits.cbPath = src->cbPath ? src->cbPath : 1;
+  ULONG cbPath = pathLimitOf(src);
   ULONG sizes[kStrings];
-  for (ULONG i = 0; i < kStrings; ++i) sizes[i] = boundedSize(&limits, i, textOf(src, i));
+  for (ULONG i = 0; i < kStrings; ++i) sizes[i] = boundedSizeFor(i, cbPath, textOf(src, i));
   PEVENT copy = eventCreateLike(src, sizes);
   if (!copy) return nullptr;
   for (ULONG i = 0; i < kStrings; ++i) {
@@ -293,13 +304,17 @@ void eventBlocksEnd(EVENTBLOCKS *blocks) {
 }
 
 PEVENT eventBlocksMake(EVENTBLOCKS *blocks, const EVENT *model, const ULONG cb[5]) {
-  if (!blocks || !model) return nullptr;
-  EVENT limits{};
-  limits.cbPath = model->cbPath ? model->cbPath : 1;
+  if (!model) return nullptr;
+  return eventBlocksMakeFixed(blocks, reinterpret_cast<const BYTE *>(model), model->cbPath, cb);
+}
+
+PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath, const ULONG cb[5]) {
+  if (!blocks || !fixed) return nullptr;
+  if (cbPath == 0) cbPath = 1;
   ULONG sizes[kStrings + 1];
   size_t cbStrings = 0;
   for (ULONG i = 0; i <= kStrings; ++i) {
-    ULONG limit = i < kStrings ? eventStringLimit(&limits, i) : cb[i];
+    ULONG limit = i < kStrings ? limitFor(i, cbPath) : cb[i];
     sizes[i] = cb[i] == 0 ? 1 : cb[i] > limit ? limit : cb[i];
     cbStrings += sizes[i];
   }
@@ -310,9 +325,9 @@ PEVENT eventBlocksMake(EVENTBLOCKS *blocks, const EVENT *model, const ULONG cb[5
   PEVENT event = reinterpret_cast<PEVENT>(blocks->block + blocks->used);
   blocks->used += static_cast<ULONG>(need);
   ++blocks->made;
-  std::memcpy(event, model, EVENT_FIXED_SIZE);
-  std::memset(reinterpret_cast<char *>(event) + EVENT_FIXED_SIZE, 0, sizeof(EVENT) - EVENT_FIXED_SIZE);
-  event->cbPath = limits.cbPath;
+  std::memcpy(event, fixed, EVENT_FIXED_SIZE);
+  event->next = nullptr;
+  event->cbPath = cbPath;
   event->cbInline = static_cast<ULONG>(cbStrings);
   event->block = blocks->block;
   PSZ place = reinterpret_cast<PSZ>(event + 1);
@@ -329,10 +344,9 @@ PEVENT eventBlocksMake(EVENTBLOCKS *blocks, const EVENT *model, const ULONG cb[5
 
 PEVENT eventBlocksClone(EVENTBLOCKS *blocks, const EVENT *src) {
   if (!src) return nullptr;
-  EVENT limits{};
-  limits.cbPath = src->cbPath ? src->cbPath : 1;
+  ULONG cbPath = pathLimitOf(src);
   ULONG sizes[kStrings + 1];
-  for (ULONG i = 0; i < kStrings; ++i) sizes[i] = boundedSize(&limits, i, textOf(src, i));
+  for (ULONG i = 0; i < kStrings; ++i) sizes[i] = boundedSizeFor(i, cbPath, textOf(src, i));
   PCSZ message = eventMessage(src);
   size_t cbMessage = std::strlen(message) + 1;
   if (cbMessage > 0xFFFFFFF0u) return nullptr;

@@ -60,18 +60,34 @@ ULONG sumBytesCounting(ULONG sum, const void *data, ULONG length, ULONG *zeros) 
   ULONG i = 0;
   ULONG zeroCount = 0;
 #ifdef __SSE2__
-  __m128i total = _mm_setzero_si128(), zeroTotal = _mm_setzero_si128();
-  const __m128i none = _mm_setzero_si128();
-  for (; i + 16 <= length; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-    total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
-    if (zeros) zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_cmpeq_epi8(v, none), none));
+  if (length >= 16) {
+    __m128i total = _mm_setzero_si128(), zeroTotal = _mm_setzero_si128();
+    const __m128i none = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+      total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
+      if (zeros) zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_cmpeq_epi8(v, none), none));
+    }
+    ULONG rest = length - i;
+    if (rest > 0) {
+      // The last sixteen bytes, with those already summed masked off:
+      // they read as zeros, which the count leaves out again.
+      static const unsigned char kKeepLast[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + length - 16));
+      v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kKeepLast + rest)));
+      total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
+      if (zeros) zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_cmpeq_epi8(v, none), none));
+      zeroCount -= 16 - rest;
+      i = length;
+    }
+    uint64_t lanes[2], zeroLanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), total);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(zeroLanes), zeroTotal);
+    sum += static_cast<ULONG>(lanes[0] + lanes[1]);
+    zeroCount += static_cast<ULONG>((zeroLanes[0] + zeroLanes[1]) / 255);
   }
-  uint64_t lanes[2], zeroLanes[2];
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), total);
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(zeroLanes), zeroTotal);
-  sum += static_cast<ULONG>(lanes[0] + lanes[1]);
-  zeroCount = static_cast<ULONG>((zeroLanes[0] + zeroLanes[1]) / 255);
 #else
   for (; i + 8 <= length; i += 8) {
     uint64_t word;
@@ -92,6 +108,52 @@ ULONG sumBytesCounting(ULONG sum, const void *data, ULONG length, ULONG *zeros) 
 
 ULONG sumBytes(ULONG sum, const void *data, ULONG length) {
   return sumBytesCounting(sum, data, length, nullptr);
+}
+
+// The sum of a current-version entry as it lies in a record made in a
+// block: the fixed part without its checksum word (its first 140 bytes)
+// and the strings that follow the record, all in one pass; *zeros counts
+// the zero bytes among the strings.
+ULONG sumOfMadeEntry(const EVENT *event, const void *strings, ULONG cbStrings, ULONG *zeros) {
+  static_assert(offsetof(EVENT, checksum) == 140 && EVENT_FIXED_SIZE == 144,
+                "the checksum is the last word of the fixed part");
+#ifdef __SSE2__
+  if (cbStrings >= 16) {
+    const BYTE *fixed = reinterpret_cast<const BYTE *>(event);
+    const BYTE *bytes = static_cast<const BYTE *>(strings);
+    const __m128i none = _mm_setzero_si128();
+    __m128i total = none, zeroTotal = none;
+    for (int i = 0; i < 128; i += 16)
+      total = _mm_add_epi64(total, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(fixed + i)), none));
+    // Bytes 128 to 139; the checksum word behind them is masked off.
+    __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(fixed + 128));
+    total = _mm_add_epi64(total, _mm_sad_epu8(_mm_and_si128(last, _mm_set_epi32(0, -1, -1, -1)), none));
+    ULONG i = 0;
+    for (; i + 16 <= cbStrings; i += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+      total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
+      zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_cmpeq_epi8(v, none), none));
+    }
+    ULONG rest = cbStrings - i;
+    ULONG zeroCount = 0;
+    if (rest > 0) {
+      static const unsigned char kKeepLast[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + cbStrings - 16));
+      v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kKeepLast + rest)));
+      total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
+      zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_cmpeq_epi8(v, none), none));
+      zeroCount -= 16 - rest;
+    }
+    uint64_t lanes[2], zeroLanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), total);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(zeroLanes), zeroTotal);
+    *zeros = zeroCount + static_cast<ULONG>((zeroLanes[0] + zeroLanes[1]) / 255);
+    return static_cast<ULONG>(lanes[0] + lanes[1]);
+  }
+#endif
+  return sumBytesCounting(sumBytes(0, event, offsetof(EVENT, checksum)), strings, cbStrings, zeros);
 }
 
 ULONG checksumOf(const EVENT *event, const EntryStrings &s) {
@@ -320,8 +382,10 @@ constexpr ULONG kHead301 = EVENT_FIXED_SIZE + EVENTS_LENGTHS_301;
 ULONG takeBuffered301(EVENTSSOURCE *file, EVENTBLOCKS *blocks, const EVENT *blank, PEVENT *made,
                       bool *taken) {
   *taken = false;
-  ULONG rc = eventsSourceGather(file, kHead301);
-  if (rc != 0 || file->end - file->start < kHead301) return rc;
+  ULONG rc = 0;
+  if (file->end - file->start < kHead301 && ((rc = eventsSourceGather(file, kHead301)) != 0 ||
+                                             file->end - file->start < kHead301))
+    return rc;
   const BYTE *entry = file->buffer + file->start;
   StoredLengths l;
   ULONG cbStrings = 0;
@@ -331,14 +395,15 @@ ULONG takeBuffered301(EVENTSSOURCE *file, EVENTBLOCKS *blocks, const EVENT *blan
   }
   if (!lengthsInRange(l, blank->cbPath, true)) return 0;  // the careful way reports it
   ULONG total = kHead301 + cbStrings;
-  if ((rc = eventsSourceGather(file, total)) != 0 || file->end - file->start < total) return rc;
+  if (file->end - file->start < total &&
+      ((rc = eventsSourceGather(file, total)) != 0 || file->end - file->start < total))
+    return rc;
   entry = file->buffer + file->start;
 
   *taken = true;
-  PEVENT event = eventBlocksMake(blocks, blank, l.length);
+  PEVENT event = eventBlocksMakeFixed(blocks, entry, blank->cbPath, l.length);
   if (!event) return ERROR_NOT_ENOUGH_MEMORY;
   file->start += total;
-  std::memcpy(event, entry, EVENT_FIXED_SIZE);
   PSZ strings = reinterpret_cast<PSZ>(event + 1);
   std::memcpy(strings, entry + kHead301, cbStrings);
   PSZ end = strings;
@@ -351,7 +416,7 @@ ULONG takeBuffered301(EVENTSSOURCE *file, EVENTBLOCKS *blocks, const EVENT *blan
   // strings, each string runs to its own length and the sum is exact;
   // a string with a zero inside ends early and is summed the long way.
   ULONG zeros = 0;
-  ULONG sum = sumBytesCounting(sumBytes(0, event, offsetof(EVENT, checksum)), strings, cbStrings, &zeros);
+  ULONG sum = sumOfMadeEntry(event, strings, cbStrings, &zeros);
   if (zeros != kStrings) sum = eventsFileChecksum(event);
   if (sum != event->checksum) {
     eventFree(event);

@@ -175,6 +175,9 @@ void eventBlocksBegin(EVENTBLOCKS *blocks, ULONG first, ULONG most);
  * limits) and its message empty with room for cb[4] bytes, all in the
  * block.  Asks the system nothing; null when memory runs out. */
 PEVENT eventBlocksMake(EVENTBLOCKS *blocks, const EVENT *model, const ULONG cb[5]);
+/* The same with the fixed part taken from EVENT_FIXED_SIZE bytes as the
+ * events file stores them, and the path limit cbPath. */
+PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath, const ULONG cb[5]);
 /* A record in the blocks equal to src, every string at its length.  Null
  * when memory runs out (nothing is reported). */
 PEVENT eventBlocksClone(EVENTBLOCKS *blocks, const EVENT *src);
