@@ -311,11 +311,11 @@ PEVENT eventBlocksMake(EVENTBLOCKS *blocks, const EVENT *model, const ULONG cb[5
 PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath, const ULONG cb[5]) {
   if (!blocks || !fixed) return nullptr;
   if (cbPath == 0) cbPath = 1;
+  const ULONG limits[kStrings + 1] = {EVENT_CB_TITLE, cbPath, EVENT_CB_PARAMETERS, cbPath, 0xFFFFFFFFu};
   ULONG sizes[kStrings + 1];
   size_t cbStrings = 0;
   for (ULONG i = 0; i <= kStrings; ++i) {
-    ULONG limit = i < kStrings ? limitFor(i, cbPath) : cb[i];
-    sizes[i] = cb[i] == 0 ? 1 : cb[i] > limit ? limit : cb[i];
+    sizes[i] = cb[i] == 0 ? 1 : cb[i] > limits[i] ? limits[i] : cb[i];
     cbStrings += sizes[i];
   }
   size_t need = alignedSize(sizeof(EVENT) + cbStrings);
@@ -330,15 +330,16 @@ PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath
   event->cbPath = cbPath;
   event->cbInline = static_cast<ULONG>(cbStrings);
   event->block = blocks->block;
+  // The strings one behind the other in the order the events file keeps
+  // them, each empty until it is filled.
   PSZ place = reinterpret_cast<PSZ>(event + 1);
-  for (ULONG i = 0; i < kStrings; ++i) {
-    place[0] = '\0';
-    *stringOf(event, i) = place;
-    event->cbHeld[i] = sizes[i];
-    place += sizes[i];
-  }
-  place[0] = '\0';
-  event->message = place;
+  event->title = place;
+  event->program = place += sizes[EVS_TITLE];
+  event->parameters = place += sizes[EVS_PROGRAM];
+  event->workingDir = place += sizes[EVS_PARAMETERS];
+  event->message = place += sizes[EVS_WORKINGDIR];
+  std::memcpy(event->cbHeld, sizes, sizeof event->cbHeld);
+  event->title[0] = event->program[0] = event->parameters[0] = event->workingDir[0] = event->message[0] = '\0';
   return event;
 }
 

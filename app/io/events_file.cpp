@@ -128,11 +128,17 @@ ULONG sumOfMadeEntry(const EVENT *event, const void *strings, ULONG cbStrings, U
     // Bytes 128 to 139; the checksum word behind them is masked off.
     __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(fixed + 128));
     total = _mm_add_epi64(total, _mm_sad_epu8(_mm_and_si128(last, _mm_set_epi32(0, -1, -1, -1)), none));
+    // Zero bytes are counted in byte lanes (a comparison gives -1 for
+    // each), folded into the total before a lane could pass 255.
     ULONG i = 0;
-    for (; i + 16 <= cbStrings; i += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-      total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
-      zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_cmpeq_epi8(v, none), none));
+    while (i + 16 <= cbStrings) {
+      __m128i lanes = none;
+      for (ULONG n = 0; n < 255 && i + 16 <= cbStrings; ++n, i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
+        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, none));
+      }
+      zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(lanes, none));
     }
     ULONG rest = cbStrings - i;
     ULONG zeroCount = 0;
@@ -143,13 +149,13 @@ ULONG sumOfMadeEntry(const EVENT *event, const void *strings, ULONG cbStrings, U
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + cbStrings - 16));
       v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kKeepLast + rest)));
       total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
-      zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_cmpeq_epi8(v, none), none));
+      zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_sub_epi8(none, _mm_cmpeq_epi8(v, none)), none));
       zeroCount -= 16 - rest;
     }
     uint64_t lanes[2], zeroLanes[2];
     _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), total);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(zeroLanes), zeroTotal);
-    *zeros = zeroCount + static_cast<ULONG>((zeroLanes[0] + zeroLanes[1]) / 255);
+    *zeros = zeroCount + static_cast<ULONG>(zeroLanes[0] + zeroLanes[1]);
     return static_cast<ULONG>(lanes[0] + lanes[1]);
   }
 #endif
