@@ -137,6 +137,34 @@ TEST_F(Writer, AListLargerThanThePipeBufferIsHandedOverWhole) {
   expectFileHolds(list);
 }
 
+// The writer gets copies of the records: once the hand-over has returned,
+// the main thread changes and frees records of the list while the writer
+// is still encoding them, and the file holds the list as it was handed
+// over.
+TEST_F(Writer, AListChangedWhileTheRewriteGoesOnIsWrittenAsItWasHandedOver) {
+  startWriter(eventsName);
+  EventList list, asHandedOver;
+  list.addMany(3000, 1, 40);
+  asHandedOver.addMany(3000, 1, 40);
+  ASSERT_EQ(writerHandOver(bag, list.head), 1u);
+  int i = 0;
+  for (PEVENT e = list.head; e->next; ++i) {
+    PEVENT record = e->next;
+    if (i % 2) {
+      e->next = record->next;
+      if (list.tail == record) list.tail = e;
+      eventFree(record);
+      continue;
+    }
+    ASSERT_EQ(eventSetString(record, EVS_TITLE, "changed after the hand-over, longer than before"), 0u);
+    eventReplaceMessage(record, strdup("changed"));
+    record->key += 100000;
+    e = record;
+  }
+  ASSERT_EQ(waitForRewrite(), 0u);
+  expectFileHolds(asHandedOver);
+}
+
 // The hand-over resets the semaphore before the writer gets to WP_OPEN:
 // a wait right after it returned is a wait for this rewrite, so the file
 // holds the new list when the wait ends.  Here the writer first spends a
