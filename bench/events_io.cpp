@@ -171,13 +171,9 @@ void BM_CopyTheList(benchmark::State &state) {
   for (auto _ : state) {
     EVENTBLOCKS blocks;
     eventBlocksBegin(&blocks, 64 * 1024, 4 * 1024 * 1024);  // as the hand-over does
+    eventPrefetchFollowing(head);
     for (PEVENT e = head->next; e; e = e->next) {
-      if (PEVENT next = e->next) {  // as the hand-over walks the list
-        __builtin_prefetch(next);
-        __builtin_prefetch(reinterpret_cast<const char *>(next) + 64);
-        __builtin_prefetch(reinterpret_cast<const char *>(next) + 128);
-        __builtin_prefetch(reinterpret_cast<const char *>(next) + 192);
-      }
+      eventPrefetchFollowing(e);  // as the hand-over walks the list
       copies.push_back(eventBlocksClone(&blocks, e));
     }
     eventBlocksEnd(&blocks);

@@ -192,16 +192,9 @@ ULONG writerHandOver(HWND report, PEVENT head) {
   EVENTBLOCKS blocks;
   eventBlocksBegin(&blocks, kFirstCopyBlock, kLargestCopyBlock);
   bool whole = true;
+  if (head) eventPrefetchFollowing(head);
   for (PEVENT record = head ? head->next : nullptr; whole && record; record = record->next) {
-    // The list lies all over the heap: the next record is asked for while
-    // this one is copied, so that the walk does not wait for memory at
-    // every step.
-    if (PEVENT next = record->next) {
-      __builtin_prefetch(next);
-      __builtin_prefetch(reinterpret_cast<const char *>(next) + 64);
-      __builtin_prefetch(reinterpret_cast<const char *>(next) + 128);
-      __builtin_prefetch(reinterpret_cast<const char *>(next) + 192);
-    }
+    eventPrefetchFollowing(record);
     whole = sendRecord(report, pipe, &batch, &blocks, record, &rc);
   }
   eventBlocksEnd(&blocks);

@@ -208,6 +208,22 @@ ULONG eventPurge(PEVENT head);
  * its predecessor. */
 PEVENT eventInsertInOrder(PEVENT event, PEVENT head);
 
+/* Asks for the memory of the records behind record while it is worked on:
+ * a list lies all over the heap, and a walk that copies every record would
+ * otherwise wait for memory at each step.  The next record's message, and
+ * the record after it, are asked for. */
+static inline void eventPrefetchFollowing(const EVENT *record) {
+  const EVENT *next = record ? record->next : 0;
+  if (!next) return;
+  if (next->message) __builtin_prefetch(next->message);
+  if (const EVENT *after = next->next) {
+    __builtin_prefetch(after);
+    __builtin_prefetch((const char *)after + 64);
+    __builtin_prefetch((const char *)after + 128);
+    __builtin_prefetch((const char *)after + 192);
+  }
+}
+
 /* The message text, "" for none. */
 static inline PCSZ eventMessage(const EVENT *event) {
   return event && event->message ? event->message : "";
