@@ -28,6 +28,7 @@ tools=(Xvfb xdotool xwininfo xprop xclip)
 [ "$wm" = xfwm4 ] && tools+=(dbus-run-session)
 need_tools "${tools[@]}"
 need_record_tools "$build"
+need_fake_clock
 start_x_session
 screen_height=768
 
@@ -212,13 +213,13 @@ wait_end
 grep -q '"SWP"' "$USER_INI" || fail "the window's place was not kept in the profile"
 
 # ---- Second run: the saved place; a posted document and the focus ---------
-# The event falls due at the next minute change that leaves the program
-# time to start and the event window to open (at most a minute's wait).
-due_epoch=$(( ($(date +%s) / 60 + 1) * 60 ))
-[ $(( due_epoch - $(date +%s) )) -ge 8 ] || due_epoch=$(( due_epoch + 60 ))
-"$eventsfile" message "$events" "$(date -d "@$due_epoch" +'%Y %m %d %H %M')" "Train" "Time to leave for the train" ||
+# The program starts on a clock 20 seconds before the minute the event is
+# due: time to start, to come up where it was and to open the event window.
+export TZ=UTC
+"$eventsfile" message "$events" "2030 01 01 10 01" "Train" "Time to leave for the train" ||
   fail "could not write the events file"
-PLAT_TRACE=1 "$record" 2>"$out/second.trace" &
+started=$(date +%s)
+PLAT_TRACE=1 on_fake_clock "2030-01-01 10:00:40" "$record" 2>"$out/second.trace" &
 record_pid=$!
 pids+=($record_pid)
 main=$(timeout 30 xdotool search --sync --name '^Tarvo - Event Dispatcher$' | head -n1) || fail "no main window"
@@ -238,7 +239,7 @@ xdotool type --delay 40 "Milk"
 sleep 0.2
 shot event_typing "$event"
 # The document arrives at the minute (the desktop shows it on top).
-while [ "$(date +%s)" -le $(( due_epoch + 25 )) ]; do
+while [ "$(date +%s)" -le $(( started + 45 )) ]; do
   kill -0 "$record_pid" 2>/dev/null || fail "record ended early"
   xprop -id "$desktop" WM_HINTS 2>/dev/null | grep -q -i urgen && break
   sleep 0.2
