@@ -137,6 +137,17 @@ TEST_F(Writer, AListLargerThanThePipeBufferIsHandedOverWhole) {
   expectFileHolds(list);
 }
 
+// The writer keeps the tickets of a rewrite and takes the copies in once
+// the list is through, but never more than 65,536 at once: beyond, it takes
+// in those it kept and goes on keeping, in the order they came.
+TEST_F(Writer, AListLongerThanTheTicketsTheWriterKeepsIsWrittenWholeInOrder) {
+  startWriter(eventsName);
+  EventList list;
+  list.addMany(70000, 1, 3);
+  saveWhole(list);
+  expectFileHolds(list);
+}
+
 // The writer gets copies of the records: once the hand-over has returned,
 // the main thread changes and frees records of the list while the writer
 // is still encoding them, and the file holds the list as it was handed
