@@ -4,6 +4,9 @@
 // replaced whole.  A new record holds them at full size, so that whoever
 // fills one in place finds the room the record promises; copies hold them
 // at the length of their text, which is what a long list of events costs.
+// Records made many at once (a loaded file, the copies of a save) are made
+// in blocks, each with its strings and message right behind it; they are
+// freed one by one like any other, and a block goes back with its last.
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>

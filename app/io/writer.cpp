@@ -121,8 +121,11 @@ void endRewrite(WriterState &w, bool failed) {
   dropStashed(w);
   releaseGathered(w.gathered, !failed);
   writerNoteRewrite(failed);
-  if (w.write) DosPostEventSem(w.write);
+  // The copies go before the semaphore is posted: a save that follows at
+  // once finds the writer ready for it, instead of waiting for the pipe
+  // while the writer frees the previous list.
   freeEncoded(w);
+  if (w.write) DosPostEventSem(w.write);
 }
 
 // Room for one more entry of the largest size; false when memory runs out.
