@@ -199,6 +199,13 @@ class Display {
   // Puts the painted pixels of rect (surface coordinates, clipped) on the
   // screen.  Flushes the image first.
   virtual bool present(SurfaceId id, const Rect &rect) = 0;
+  // Frees the images of shown surfaces that nothing has asked for with
+  // image() or presented for unused_for_ms and that nobody else holds (a
+  // presentation space drawing into one keeps a reference), where the
+  // backend keeps the presented pixels elsewhere: the next image() brings
+  // them back, the same pixels.  The bytes freed.  A backend without such a
+  // copy (headless: tests read the images) keeps them and frees nothing.
+  virtual size_t release_images(uint32_t /*unused_for_ms*/) { return 0; }
 
   // Moves and sizes in screen coordinates.  A new size gives a new image;
   // the old pixels are kept at the lower left, the rest is black.

@@ -32,6 +32,11 @@ namespace disp = plat::display;
 // come by then never will.
 constexpr uint32_t kOwnFocusMs = 2000;
 
+// A window's image is let go of once it has not been drawn into for this
+// long: a dialog being typed into keeps its image between the keys, the
+// Posted Events desktop and the main window between minutes do not.
+constexpr uint32_t kImageKeptMs = 500;
+
 struct State {
   std::mutex mutex;
   bool connected = false;
@@ -328,6 +333,15 @@ void Present(uint32_t surface, const RECTL &rect) {
   if (!surface) return;
   D().present(surface, {static_cast<int>(rect.xLeft), static_cast<int>(rect.yBottom),
                         static_cast<int>(rect.xRight - rect.xLeft), static_cast<int>(rect.yTop - rect.yBottom)});
+}
+
+void ReleaseUnusedImages() {
+  {
+    State &state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!state.connected) return;  // no display opened: nothing to let go of
+  }
+  D().release_images(kImageKeptMs);
 }
 
 cairo_surface_t *ShownImage(uint32_t surface) {

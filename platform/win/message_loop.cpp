@@ -5,6 +5,7 @@
 
 #include "plat/testclock.h"
 #include "dispatch.h"
+#include "display_glue.h"
 #include "input.h"
 #include "paint.h"
 #include "retrieve.h"
@@ -125,6 +126,7 @@ Found Retrieve(MessageQueue &queue, const MessageFilter &filter, const RetrieveO
     if (TakePaint(queue, filter, out)) return Found::Message;
     FlushHeldSpaces();
     if (!options.wait) return Found::Nothing;
+    glue::ReleaseUnusedImages();
     std::unique_lock<std::mutex> lock(queue.signal->mutex);
     if (queue.destroyed) return Found::Nothing;
     int64_t wait = WaitMs(queue, filter, now);
