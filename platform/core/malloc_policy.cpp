@@ -2,6 +2,8 @@
 // much.  The program is a small resident one that spends its life waiting:
 // what it frees should go back to the system rather than wait in the
 // allocator for a use that may not come.
+#include "malloc_policy.h"
+
 #include <malloc.h>
 
 namespace {
@@ -24,3 +26,9 @@ __attribute__((constructor)) void set_malloc_policy() {
 }
 
 }  // namespace
+
+namespace plat::core {
+
+void return_free_memory() { malloc_trim(0); }
+
+}  // namespace plat::core

@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/core/malloc_policy.h"
 #include "platform/core/screen_scale.h"
 #include "platform/display/backend.h"
 #include "platform/display/display.h"
@@ -341,7 +342,9 @@ void ReleaseUnusedImages() {
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.connected) return;  // no display opened: nothing to let go of
   }
-  D().release_images(kImageKeptMs);
+  // Images go after a stretch of drawing: what the drawing freed goes
+  // back with them.
+  if (D().release_images(kImageKeptMs) > 0) core::return_free_memory();
 }
 
 cairo_surface_t *ShownImage(uint32_t surface) {
