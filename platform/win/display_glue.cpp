@@ -33,10 +33,11 @@ namespace disp = plat::display;
 // come by then never will.
 constexpr uint32_t kOwnFocusMs = 2000;
 
-// A window's image is let go of once it has not been drawn into for this
-// long: a dialog being typed into keeps its image between the keys, the
-// Posted Events desktop and the main window between minutes do not.
-constexpr uint32_t kImageKeptMs = 500;
+// A window's image is let go of once it has not been drawn into for half a
+// second (a dialog being typed into keeps it between the keys, the Posted
+// Events desktop does not), or for two and a half minutes once it has shown
+// to be drawn at intervals (the main window, every minute).
+constexpr disp::ImageKeeping kImageKeeping = {500, 10'000, 150'000};
 
 struct State {
   std::mutex mutex;
@@ -344,7 +345,7 @@ void ReleaseUnusedImages() {
   }
   // Images go after a stretch of drawing: what the drawing freed goes
   // back with them.
-  if (D().release_images(kImageKeptMs) > 0) core::return_free_memory();
+  if (D().release_images(kImageKeeping) > 0) core::return_free_memory();
 }
 
 cairo_surface_t *ShownImage(uint32_t surface) {

@@ -3,11 +3,10 @@
 # draws into, and draws into them again without a flaw:
 #  - idle, the process holds no mapping the size of the Posted Events
 #    desktop's image (the server's copy shows the window);
-#  - the desktop and the main window, each active and idle, look the same
-#    before and after their menu bar is taken into use and left again
-#    (F10, Escape): drawn into the image brought back, they show what they
-#    showed, pixel for pixel.
-# Pictures: BUILD/e2e/idle_images_x11/{desktop,main}_{before,menu,after}.png.
+#  - the desktop activated and the main window activated again, each drawn
+#    into its image brought back, look as before, pixel for pixel.
+# Pictures: BUILD/e2e/idle_images_x11/{desktop,main}_{before,after}.png and
+# desktop_active.png.
 #
 #   idle_images_x11.sh BUILD_DIR
 set -euo pipefail
@@ -25,6 +24,7 @@ launch_record "$out/record.log"
 desktop=$(timeout 30 xdotool search --sync --name '^Tarvo - Posted Events$' | head -n1) || fail "no desktop"
 eval "$(xdotool getwindowgeometry --shell "$desktop")"
 image_kb=$((WIDTH * HEIGHT * 4 / 1024))
+sanitizer=$(ldd "$record" | awk '/libasan/ { print $3 }')
 
 # KB of the largest private anonymous mapping of the process.
 largest_anonymous_kb() {
@@ -34,9 +34,13 @@ largest_anonymous_kb() {
 
 # Waits until the process holds nothing the size of the desktop's image:
 # half a second without drawing lets the images go, at the clock's next
-# tick at the latest.
+# tick at the latest (once: a window drawn again soon keeps its next
+# image for a while).
 wait_images_let_go() {
   local held
+  # The sanitizers' allocator maps its own large regions: the sizes say
+  # nothing there, and the pictures are still compared.
+  [ -n "$sanitizer" ] && { sleep 1.5; return 0; }
   for _ in $(seq 1 100); do
     held=$(largest_anonymous_kb)
     [ "$held" -lt "$image_kb" ] && return 0
@@ -45,30 +49,39 @@ wait_images_let_go() {
   fail "$1: a mapping of $held KB stays, the desktop's image is $image_kb KB"
 }
 
-# WINDOW, active and idle, pictured before and after F10 and Escape.
-menu_round_trip() {
-  local label=$1 window=$2
-  xdotool mousemove --window "$window" $(( $3 )) $(( $4 )) click 1
-  sleep 1.5
-  wait_images_let_go "$label idle"
-  "$xshot" "$out/${label}_before.png" "$window" || fail "no picture of the $label"
-  xdotool key F10
-  sleep 0.5
-  "$xshot" "$out/${label}_menu.png" "$window" || fail "no picture of the $label"
-  cmp -s "$out/${label}_before.png" "$out/${label}_menu.png" && fail "F10 changed nothing on the $label"
-  xdotool key Escape
-  sleep 0.5
-  "$xshot" "$out/${label}_after.png" "$window" || fail "no picture of the $label"
-  cmp -s "$out/${label}_before.png" "$out/${label}_after.png" ||
-    fail "the $label looks different after being drawn into again (see ${label}_before.png, ${label}_after.png)"
+# A picture of a window: LABEL WINDOW.
+picture() {
+  "$xshot" "$out/$1.png" "$2" || fail "no picture ($1)"
+}
+
+# Clicks a window at its middle, and gives the program a moment to draw.
+click_on() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --window "$1" $((WIDTH / 2)) $((HEIGHT - 10)) click 1
+  sleep 0.7
 }
 
 wait_images_let_go "after start-up"
-eval "$(xdotool getwindowgeometry --shell "$desktop")"
-menu_round_trip desktop "$desktop" "WIDTH / 2" "HEIGHT / 2"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-menu_round_trip main "$main" "WIDTH / 2" "HEIGHT - 10"
+sleep 1  # the main window too, drawn last when loading ended
+picture desktop_before "$desktop"
+picture main_before "$main"
+# The desktop activated, then the main window again: each is drawn into
+# its image brought back from the server, twice, and ends as it began.
+click_on "$desktop"
+picture desktop_active "$desktop"
+cmp -s "$out/desktop_before.png" "$out/desktop_active.png" && fail "activating the desktop changed nothing on it"
+click_on "$main"
+picture desktop_after "$desktop"
+picture main_after "$main"
+for window in desktop main; do
+  cmp -s "$out/${window}_before.png" "$out/${window}_after.png" ||
+    fail "the $window looks different after being drawn into again (${window}_before.png, ${window}_after.png)"
+done
 
 kill -TERM "$record_pid"
 wait_end "after SIGTERM"
-echo "$name: ok (no mapping as large as the desktop's $image_kb KB image while idle; pictures in $out)"
+if [ -n "$sanitizer" ]; then
+  echo "$name: ok (the pictures; the sizes are not judged under the sanitizers; pictures in $out)"
+else
+  echo "$name: ok (no mapping as large as the desktop's $image_kb KB image while idle; pictures in $out)"
+fi

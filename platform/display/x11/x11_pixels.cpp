@@ -3,10 +3,12 @@
 //
 // Every shown window's presented pixels sit in its backing pixmap on the
 // server, so a window that has not been drawn into for a while (the Posted
-// Events desktop for most of a session, the main window between minutes)
-// need not keep the same pixels in the process as well: its image is freed
+// Events desktop for most of a session) need not keep the same pixels in the process as well: its image is freed
 // and read back from the pixmap the next time the layer asks for it.  The
-// screen never sees the difference: the pixmap stays as it is.
+// screen never sees the difference: the pixmap stays as it is.  A window
+// drawn at intervals (the main window at every minute) keeps its image
+// longer, so reading back does not become a cost of every repaint.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/display/backend.h"
@@ -63,6 +65,8 @@ void copy_into(const XImage &shot, const Visual &visual, bool direct, cairo_surf
 
 bool X11Display::Impl::bring_back_image(X11Surface &surface) {
   if (surface.image || !surface.backing) return surface.image != nullptr;
+  uint32_t away_ms = monotonic_ms() - surface.let_go_ms;
+  if (away_ms >= keeping.same_stretch_ms && away_ms < keeping.drawn_often_ms) surface.drawn_often = true;
   const Rect &g = surface.geometry;
   cairo_surface_t *image = make_image(g.width, g.height);
   if (!image) return false;
@@ -79,19 +83,24 @@ bool X11Display::Impl::bring_back_image(X11Surface &surface) {
   return true;
 }
 
-size_t X11Display::release_images(uint32_t unused_for_ms) {
+size_t X11Display::release_images(const ImageKeeping &keeping) {
   Impl &x = *impl_;
   std::lock_guard<std::mutex> lock(x.mutex);
+  x.keeping = keeping;
   uint32_t now = monotonic_ms();
   size_t released = 0;
   for (auto &[id, surface] : x.surfaces) {
     cairo_surface_t *image = surface->image;
-    if (!image || !surface->backing || now - surface->last_used_ms < unused_for_ms) continue;
+    if (!image || !surface->backing) continue;
+    uint32_t keep_ms = surface->drawn_often ? std::max(keeping.unused_ms, keeping.drawn_often_ms) : keeping.unused_ms;
+    if (now - surface->last_used_ms < keep_ms) continue;
     // A presentation space still drawing into the image holds it.
     if (cairo_surface_get_reference_count(image) != 1) continue;
     released += static_cast<size_t>(cairo_image_surface_get_stride(image)) * cairo_image_surface_get_height(image);
     cairo_surface_destroy(image);
     surface->image = nullptr;
+    surface->let_go_ms = now;
+    surface->drawn_often = false;  // no longer: it went unused that long
   }
   return released;
 }

@@ -94,7 +94,7 @@ TEST_F(Headless, KeepsItsImagesWhenAskedToReleaseUnusedOnes) {
   ASSERT_NE(image, nullptr);
   fill(image, {0, 0, 10, 5}, 1, 0, 0);
   ASSERT_TRUE(display.present(id, {0, 0, 40, 30}));
-  EXPECT_EQ(display.release_images(0), 0u);
+  EXPECT_EQ(display.release_images(ImageKeeping{0}), 0u);
   EXPECT_EQ(display.image(id), image);
   EXPECT_EQ(pixel(display.image(id), 0, 0), kRed);
 }

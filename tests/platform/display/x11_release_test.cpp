@@ -23,6 +23,8 @@ using namespace plat::display;
 
 constexpr int kWidth = 200, kHeight = 100;
 constexpr int kScreenHeight = 768;
+// Images unused for any time at all go.
+constexpr ImageKeeping kAtOnce = {0};
 
 // Colours every server depth holds exactly, so what comes back from a
 // 16-bit server can be compared with what was painted.
@@ -157,8 +159,8 @@ TEST_P(X11Release, ImageComesBackWithTheSamePixels) {
   std::vector<uint32_t> painted;
   SurfaceId id = open_painted(&painted);
   ASSERT_FALSE(painted.empty());
-  EXPECT_EQ(display_->release_images(0), image_bytes(kWidth, kHeight));
-  EXPECT_EQ(display_->release_images(0), 0u) << "let go of twice";
+  EXPECT_EQ(display_->release_images(kAtOnce), image_bytes(kWidth, kHeight));
+  EXPECT_EQ(display_->release_images(kAtOnce), 0u) << "let go of twice";
   cairo_surface_t *back = display_->image(id);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(cairo_image_surface_get_width(back), kWidth);
@@ -174,12 +176,33 @@ TEST_P(X11Release, ImageInUseIsKept) {
   SurfaceId id = open_painted(&painted);
   cairo_surface_t *image = display_->image(id);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(display_->release_images(60'000), 0u) << "just used";
+  EXPECT_EQ(display_->release_images(ImageKeeping{60'000}), 0u) << "just used";
   cairo_surface_t *held = cairo_surface_reference(image);
-  EXPECT_EQ(display_->release_images(0), 0u) << "held";
+  EXPECT_EQ(display_->release_images(kAtOnce), 0u) << "held";
   EXPECT_EQ(display_->image(id), image);
   cairo_surface_destroy(held);
-  EXPECT_EQ(display_->release_images(0), image_bytes(kWidth, kHeight));
+  EXPECT_EQ(display_->release_images(kAtOnce), image_bytes(kWidth, kHeight));
+}
+
+// Reading an image back costs more than keeping it for a window drawn at
+// intervals: one brought back a while (not at once) after it was let go of
+// keeps the next image while it is drawn within the longer time.  Brought
+// back at once, it belongs to the same stretch of drawing and keeps nothing.
+TEST_P(X11Release, AWindowDrawnAtIntervalsKeepsItsImage) {
+  const ImageKeeping keeping = {0, 50, 60'000};
+  std::vector<uint32_t> painted;
+  SurfaceId id = open_painted(&painted);
+  ASSERT_GT(display_->release_images(keeping), 0u);
+  ASSERT_NE(display_->image(id), nullptr);
+  ASSERT_TRUE(display_->present(id, {0, 0, kWidth, kHeight}));
+  ASSERT_GT(display_->release_images(keeping), 0u) << "brought back at once: the same stretch of drawing";
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  cairo_surface_t *image = display_->image(id);
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(display_->present(id, {0, 0, kWidth, kHeight}));
+  EXPECT_EQ(display_->release_images(keeping), 0u) << "brought back after a while: drawn at intervals";
+  EXPECT_EQ(display_->image(id), image);
+  EXPECT_EQ(pixels_of(image), painted);
 }
 
 // Drawing into the image brought back puts what changed, and the rest of
@@ -187,7 +210,7 @@ TEST_P(X11Release, ImageInUseIsKept) {
 TEST_P(X11Release, DrawingAfterwardsShowsTheNewAndKeepsTheOld) {
   std::vector<uint32_t> painted;
   SurfaceId id = open_painted(&painted);
-  ASSERT_GT(display_->release_images(0), 0u);
+  ASSERT_GT(display_->release_images(kAtOnce), 0u);
   cairo_surface_t *image = display_->image(id);
   ASSERT_NE(image, nullptr);
   cairo_t *cr = cairo_create(image);
@@ -219,7 +242,7 @@ TEST_P(X11Release, DrawingAfterwardsShowsTheNewAndKeepsTheOld) {
 TEST_P(X11Release, NewSizeKeepsThePixelsAtTheLowerLeft) {
   std::vector<uint32_t> painted;
   SurfaceId id = open_painted(&painted);
-  ASSERT_GT(display_->release_images(0), 0u);
+  ASSERT_GT(display_->release_images(kAtOnce), 0u);
   ASSERT_TRUE(display_->set_geometry(id, {10, 10, kWidth + 40, kHeight + 30}));
   cairo_surface_t *image = display_->image(id);
   ASSERT_NE(image, nullptr);
@@ -236,13 +259,13 @@ TEST_P(X11Release, NewSizeKeepsThePixelsAtTheLowerLeft) {
 TEST_P(X11Release, ShowingAgainKeepsThePixelsAndHidingDropsThem) {
   std::vector<uint32_t> painted;
   SurfaceId id = open_painted(&painted);
-  ASSERT_GT(display_->release_images(0), 0u);
+  ASSERT_GT(display_->release_images(kAtOnce), 0u);
   ASSERT_TRUE(display_->set_visible(id, true));
   cairo_surface_t *image = display_->image(id);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(pixels_of(image), painted);
   ASSERT_TRUE(display_->set_visible(id, false));
-  EXPECT_EQ(display_->release_images(0), 0u);
+  EXPECT_EQ(display_->release_images(kAtOnce), 0u);
   EXPECT_EQ(display_->image(id), nullptr);
 }
 
