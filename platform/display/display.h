@@ -215,9 +215,14 @@ class Display {
   // image() or presented for keeping.unused_ms and that nobody else holds
   // (a presentation space drawing into one keeps a reference), where the
   // backend keeps the presented pixels elsewhere: the next image() brings
-  // them back, the same pixels.  The bytes freed.  A backend without such a
-  // copy (headless: tests read the images) keeps them and frees nothing.
-  virtual size_t release_images(const ImageKeeping & /*keeping*/) { return 0; }
+  // them back, the same pixels.  The bytes freed; next_ms, when given,
+  // learns how soon an image kept now may go (UINT32_MAX: none), for a
+  // caller that would otherwise wait longer.  A backend without such a copy
+  // (headless: tests read the images) keeps them and frees nothing.
+  virtual size_t release_images(const ImageKeeping & /*keeping*/, uint32_t *next_ms = nullptr) {
+    if (next_ms) *next_ms = UINT32_MAX;
+    return 0;
+  }
 
   // Moves and sizes in screen coordinates.  A new size gives a new image;
   // the old pixels are kept at the lower left, the rest is black.

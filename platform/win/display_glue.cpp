@@ -337,15 +337,17 @@ void Present(uint32_t surface, const RECTL &rect) {
                         static_cast<int>(rect.xRight - rect.xLeft), static_cast<int>(rect.yTop - rect.yBottom)});
 }
 
-void ReleaseUnusedImages() {
+int64_t ReleaseUnusedImages() {
   {
     State &state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (!state.connected) return;  // no display opened: nothing to let go of
+    if (!state.connected) return -1;  // no display opened: nothing to let go of
   }
+  uint32_t next_ms = UINT32_MAX;
   // Images go after a stretch of drawing: what the drawing freed goes
   // back with them.
-  if (D().release_images(kImageKeeping) > 0) core::return_free_memory();
+  if (D().release_images(kImageKeeping, &next_ms) > 0) core::return_free_memory();
+  return next_ms == UINT32_MAX ? -1 : static_cast<int64_t>(next_ms);
 }
 
 cairo_surface_t *ShownImage(uint32_t surface) {

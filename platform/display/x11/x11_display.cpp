@@ -351,7 +351,6 @@ bool X11Display::present(SurfaceId id, const Rect &rect) {
   X11Surface *surface = x.find(id);
   if (!surface) return false;
   if (!surface->image) return true;  // hidden, or nothing drawn since its image was let go of
-  surface->last_used_ms = monotonic_ms();
   int height = cairo_image_surface_get_height(surface->image);
   Rect clipped = clip_rect(rect, cairo_image_surface_get_width(surface->image), height);
   if (clipped.width == 0) return true;
@@ -359,7 +358,8 @@ bool X11Display::present(SurfaceId id, const Rect &rect) {
   int top = flip_y(clipped.y, clipped.height, height);
   // Only what differs from the pixels already put goes to the server.
   Rect put = surface->presented.changed(surface->image, {clipped.x, top, clipped.width, clipped.height});
-  if (put.width == 0) return true;
+  if (put.width == 0) return true;  // a space held open shown again unchanged: no use of the image
+  surface->last_used_ms = monotonic_ms();
   x.put_pixels(*surface, put.x, put.y, put.width, put.height);
   XCopyArea(x.dpy, surface->backing, surface->window, x.gc, put.x, put.y, put.width, put.height, put.x, put.y);
   XFlush(x.dpy);

@@ -34,7 +34,7 @@ class X11Display final : public Display {
   void destroy_surface(SurfaceId id) override;
   cairo_surface_t *image(SurfaceId id) override;
   bool present(SurfaceId id, const Rect &rect) override;
-  size_t release_images(const ImageKeeping &keeping) override;
+  size_t release_images(const ImageKeeping &keeping, uint32_t *next_ms = nullptr) override;
   bool set_geometry(SurfaceId id, const Rect &geometry) override;
   bool set_visible(SurfaceId id, bool visible) override;
   bool raise(SurfaceId id) override;

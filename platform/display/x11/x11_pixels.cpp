@@ -9,6 +9,7 @@
 // drawn at intervals (the main window at every minute) keeps its image
 // longer, so reading back does not become a cost of every repaint.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/display/backend.h"
@@ -83,17 +84,22 @@ bool X11Display::Impl::bring_back_image(X11Surface &surface) {
   return true;
 }
 
-size_t X11Display::release_images(const ImageKeeping &keeping) {
+size_t X11Display::release_images(const ImageKeeping &keeping, uint32_t *next_ms) {
   Impl &x = *impl_;
   std::lock_guard<std::mutex> lock(x.mutex);
   x.keeping = keeping;
   uint32_t now = monotonic_ms();
+  uint32_t next = UINT32_MAX;
   size_t released = 0;
   for (auto &[id, surface] : x.surfaces) {
     cairo_surface_t *image = surface->image;
     if (!image || !surface->backing) continue;
     uint32_t keep_ms = surface->drawn_often ? std::max(keeping.unused_ms, keeping.drawn_often_ms) : keeping.unused_ms;
-    if (now - surface->last_used_ms < keep_ms) continue;
+    uint32_t unused_ms = now - surface->last_used_ms;
+    if (unused_ms < keep_ms) {
+      next = std::min(next, keep_ms - unused_ms);
+      continue;
+    }
     // A presentation space still drawing into the image holds it.
     if (cairo_surface_get_reference_count(image) != 1) continue;
     released += static_cast<size_t>(cairo_image_surface_get_stride(image)) * cairo_image_surface_get_height(image);
@@ -102,6 +108,7 @@ size_t X11Display::release_images(const ImageKeeping &keeping) {
     surface->let_go_ms = now;
     surface->drawn_often = false;  // no longer: it went unused that long
   }
+  if (next_ms) *next_ms = next;
   return released;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -160,7 +161,9 @@ TEST_P(X11Release, ImageComesBackWithTheSamePixels) {
   SurfaceId id = open_painted(&painted);
   ASSERT_FALSE(painted.empty());
   EXPECT_EQ(display_->release_images(kAtOnce), image_bytes(kWidth, kHeight));
-  EXPECT_EQ(display_->release_images(kAtOnce), 0u) << "let go of twice";
+  uint32_t next_ms = 0;
+  EXPECT_EQ(display_->release_images(kAtOnce, &next_ms), 0u) << "let go of twice";
+  EXPECT_EQ(next_ms, UINT32_MAX) << "no image left to let go of";
   cairo_surface_t *back = display_->image(id);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(cairo_image_surface_get_width(back), kWidth);
@@ -176,7 +179,10 @@ TEST_P(X11Release, ImageInUseIsKept) {
   SurfaceId id = open_painted(&painted);
   cairo_surface_t *image = display_->image(id);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(display_->release_images(ImageKeeping{60'000}), 0u) << "just used";
+  uint32_t next_ms = 0;
+  EXPECT_EQ(display_->release_images(ImageKeeping{60'000}, &next_ms), 0u) << "just used";
+  EXPECT_GT(next_ms, 50'000u) << "due when the minute asked for is over";
+  EXPECT_LE(next_ms, 60'000u);
   cairo_surface_t *held = cairo_surface_reference(image);
   EXPECT_EQ(display_->release_images(kAtOnce), 0u) << "held";
   EXPECT_EQ(display_->image(id), image);
