@@ -33,8 +33,8 @@ largest_anonymous_kb() {
 }
 
 # Waits until the process holds nothing the size of the desktop's image:
-# half a second without drawing lets the images go, at the clock's next
-# tick at the latest (once: a window drawn again soon keeps its next
+# half a second without drawing lets the images go
+# (once: a window drawn again a while later keeps its next
 # image for a while).
 wait_images_let_go() {
   local held
