@@ -5,6 +5,7 @@
 
 #include "plat/testclock.h"
 #include "dispatch.h"
+#include "display_glue.h"
 #include "input.h"
 #include "paint.h"
 #include "retrieve.h"
@@ -125,9 +126,12 @@ Found Retrieve(MessageQueue &queue, const MessageFilter &filter, const RetrieveO
     if (TakePaint(queue, filter, out)) return Found::Message;
     FlushHeldSpaces();
     if (!options.wait) return Found::Nothing;
+    int64_t release_ms = glue::ReleaseUnusedImages();
     std::unique_lock<std::mutex> lock(queue.signal->mutex);
     if (queue.destroyed) return Found::Nothing;
     int64_t wait = WaitMs(queue, filter, now);
+    // An image due to go is let go of on time, not at some later wake-up.
+    if (release_ms >= 0 && !PlatTestClockActive() && (wait == kUntilWoken || release_ms < wait)) wait = release_ms;
     auto woken = [&] { return queue.events != seen; };
     if (wait == kUntilWoken)
       queue.signal->cv.wait(lock, woken);
