@@ -170,7 +170,7 @@ void BM_CopyTheList(benchmark::State &state) {
   std::vector<PEVENT> copies;
   for (auto _ : state) {
     EVENTBLOCKS blocks;
-    eventBlocksBegin(&blocks, 64 * 1024, 4 * 1024 * 1024);  // as the hand-over does
+    eventBlocksBegin(&blocks, 64 * 1024, 64 * 1024);  // as the hand-over does
     eventPrefetchFollowing(head);
     for (PEVENT e = head->next; e; e = e->next) {
       eventPrefetchFollowing(e);  // as the hand-over walks the list

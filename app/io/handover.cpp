@@ -20,11 +20,12 @@ constexpr ULONG kFirstWaitMs = 2000;
 constexpr ULONG kLaterWaitMs = 250;
 constexpr int kLaterAttempts = 2;
 
-// The copies of a save are made in blocks that start at 64 KB and double
-// up to 4 MB: a list of 10,000 events crosses in a handful of allocations
-// instead of one per record, while a short list takes little.
+// The copies of a save are made in blocks of 64 KB: a list of 10,000
+// events crosses in about fifty allocations instead of one per record (and
+// three), and the blocks stay below the size from which the allocator maps
+// each block on its own, which would cost every save fresh pages.
 constexpr ULONG kFirstCopyBlock = 64 * 1024;
-constexpr ULONG kLargestCopyBlock = 4 * 1024 * 1024;
+constexpr ULONG kLargestCopyBlock = 64 * 1024;
 
 constexpr ULONG kPipeOpenMode = OPEN_FLAGS_WRITE_THROUGH | OPEN_SHARE_DENYREAD | OPEN_ACCESS_WRITEONLY;
 
