@@ -431,6 +431,7 @@ bool X11Display::set_visible(SurfaceId id, bool visible) {
                       reinterpret_cast<unsigned char *>(&user_time), 1);
     }
     XMapWindow(x.dpy, surface->window);
+    x.note_map_asked(*surface);
     // Without a window manager the window is on the screen now; a pending
     // activation can take effect at once (and again on MapNotify).
     if (x.pending_focus == id) XSetInputFocus(x.dpy, surface->window, RevertToParent, CurrentTime);

@@ -35,9 +35,10 @@ void X11Display::run() {
       deliver(event);
     }
     pollfd fds[3] = {{x.dead.load() ? -1 : x_fd, POLLIN, 0}, {wake_fd(), POLLIN, 0}, {session_fd(), POLLIN, 0}};
-    // No time-out: a thread that reads a reply may pull events into Xlib's
-    // queue behind our back, but every such call nudges us afterwards.
-    poll(fds, 3, -1);
+    // No time-out of its own: a thread that reads a reply may pull events
+    // into Xlib's queue behind our back, but every such call nudges us
+    // afterwards.  Only a new window nobody has answered yet sets one.
+    poll(fds, 3, x.remap_unanswered());
     bool woken = drain_wakes();
     bool signalled = drain_session_signals();
     if (stop_requested()) break;

@@ -32,6 +32,8 @@ struct X11Surface {
   bool mapped = false;    // shown by the layer
   bool viewable = false;  // the server says it is on the screen
   bool ever_viewable = false;  // mapped once: a window manager has placed it
+  uint32_t map_asked_ms = 0;   // when it was last mapped and not yet seen on the screen
+  uint32_t map_wait_ms = 0;    // how long to wait for the window manager from then on
   Rect reported;          // the place last reported to the layer as someone else's
   bool iconic = false;    // minimised by the window manager, as we last knew
   bool urgent = false;
@@ -159,6 +161,10 @@ struct X11Display::Impl {
   void apply_pending_focus(SurfaceId id);
   void handle_client_message(XClientMessageEvent &message, SurfaceId id, uint64_t user);
   void handle_wm_state(SurfaceId id, uint64_t user);
+  // A new window whose map a window manager has not answered in time is
+  // mapped again; the time until the next such check, -1 for none.
+  int remap_unanswered();
+  void note_map_asked(X11Surface &surface);
   void deliver(const Event &event) { owner->deliver(event); }
 };
 

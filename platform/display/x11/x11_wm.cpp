@@ -3,6 +3,7 @@
 // protocols it speaks to us (WM_TAKE_FOCUS, _NET_WM_PING, WM_STATE).
 #include <algorithm>
 
+#include "platform/display/backend.h"
 #include "x11_impl.h"
 
 namespace plat::display {
@@ -254,6 +255,48 @@ void X11Display::Impl::handle_wm_state(SurfaceId id, uint64_t user) {
   event.surface = id;
   event.user = user;
   deliver(event);
+}
+
+// A window manager that is still starting up may lose the map request of a
+// window the program shows meanwhile (openbox does): the window would stay
+// off the screen, at the size it was created with, for the whole session.
+// A new window the manager has not put on the screen after a while is
+// asked for again, with its place, waiting twice as long each time.
+constexpr uint32_t kFirstMapWaitMs = 2000;
+constexpr uint32_t kLongestMapWaitMs = 32000;
+
+void X11Display::Impl::note_map_asked(X11Surface &surface) {
+  if (surface.ever_viewable || !wm_running.load()) return;
+  surface.map_asked_ms = monotonic_ms();
+  surface.map_wait_ms = kFirstMapWaitMs;
+}
+
+int X11Display::Impl::remap_unanswered() {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (dead.load() || !wm_running.load()) return -1;
+  const uint32_t now = monotonic_ms();
+  int64_t next = -1;
+  bool asked = false;
+  for (auto &[id, surface] : surfaces) {
+    X11Surface &s = *surface;
+    if (!s.mapped || s.ever_viewable || s.iconic || s.map_wait_ms == 0) continue;
+    uint32_t waited = now - s.map_asked_ms;
+    if (waited < s.map_wait_ms) {
+      int64_t left = s.map_wait_ms - waited;
+      if (next < 0 || left < next) next = left;
+      continue;
+    }
+    const Rect &g = s.geometry;
+    s.configure_serial = NextRequest(dpy);
+    XMoveResizeWindow(dpy, s.window, g.x, top_of(g), g.width, g.height);
+    XMapWindow(dpy, s.window);
+    asked = true;
+    s.map_asked_ms = now;
+    s.map_wait_ms = std::min(s.map_wait_ms * 2, kLongestMapWaitMs);
+    if (next < 0 || s.map_wait_ms < next) next = s.map_wait_ms;
+  }
+  if (asked) XFlush(dpy);
+  return static_cast<int>(next);
 }
 
 }  // namespace plat::display
