@@ -36,7 +36,8 @@ void X11Display::run() {
     }
     pollfd fds[3] = {{x.dead.load() ? -1 : x_fd, POLLIN, 0}, {wake_fd(), POLLIN, 0}, {session_fd(), POLLIN, 0}};
     // No time-out: a thread that reads a reply may pull events into Xlib's
-    // queue behind our back, but every such call nudges us afterwards.
+    // queue behind our back, but every such call nudges us afterwards when
+    // it did (nudge_if_queued).
     poll(fds, 3, -1);
     bool woken = drain_wakes();
     bool signalled = drain_session_signals();
@@ -52,6 +53,11 @@ void X11Display::run() {
       deliver(event);
     }
   }
+}
+
+void X11Display::nudge_if_queued() {
+  Impl &x = *impl_;
+  if (x.dead.load() || XEventsQueued(x.dpy, QueuedAlready) > 0) nudge();
 }
 
 void X11Display::Impl::pump() {
