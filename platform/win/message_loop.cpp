@@ -1,7 +1,6 @@
 // Posting and retrieving messages: WinPostMsg, WinGetMsg, WinPeekMsg,
 // WinDispatchMsg and the test pump.
 #include <algorithm>
-#include <chrono>
 
 #include "plat/testclock.h"
 #include "dispatch.h"
@@ -127,12 +126,10 @@ Found Retrieve(MessageQueue &queue, const MessageFilter &filter, const RetrieveO
     if (!options.wait) return Found::Nothing;
     std::unique_lock<std::mutex> lock(queue.signal->mutex);
     if (queue.destroyed) return Found::Nothing;
-    int64_t wait = WaitMs(queue, filter, now);
-    auto woken = [&] { return queue.events != seen; };
-    if (wait == kUntilWoken)
-      queue.signal->cv.wait(lock, woken);
-    else
-      queue.signal->cv.wait_for(lock, std::chrono::milliseconds(wait), woken);
+    if (queue.events != seen) continue;
+    // Measured from now rather than from the look at the timers: painting
+    // in between must not make the tick late.
+    queue.signal->loop_sleep(lock, WaitMs(queue, filter, PlatClockNowMs()));
   }
 }
 
