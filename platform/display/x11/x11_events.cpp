@@ -1,5 +1,6 @@
 // The X11 display's event thread: X events to seam events.
 #include <poll.h>
+#include <pthread.h>
 
 #include "platform/display/backend.h"
 #include "x11_impl.h"
@@ -24,6 +25,8 @@ uint16_t mods_after(uint16_t mods, Key key, bool down) {
 }  // namespace
 
 void X11Display::run() {
+  // Named, so that a look at the process's threads shows which one wakes.
+  pthread_setname_np(pthread_self(), "plat-x11");
   Impl &x = *impl_;
   int x_fd = ConnectionNumber(x.dpy);
   while (!stop_requested()) {
