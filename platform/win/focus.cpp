@@ -70,6 +70,29 @@ HWND SuccessorLocked(HWND leaving) {
   return 0;
 }
 
+// The window that takes the keyboard when the window manager gives it to
+// `top`: `top` itself, or, while `top` is disabled by a dialog it owns,
+// that dialog (the frontmost, and its own dialog in turn).  Lock held.
+HWND KeyboardTakerLocked(HWND top) {
+  std::shared_ptr<Window> desktop = LookupWindow(HWND_DESKTOP);
+  for (int depth = 0; depth < 16; ++depth) {
+    std::shared_ptr<Window> window = LookupWindow(top);
+    if (!window || !(window->style & WS_DISABLED)) return top;
+    HWND owned = 0;
+    for (HWND hwnd : desktop->children) {
+      std::shared_ptr<Window> candidate = LookupWindow(hwnd);
+      if (candidate && candidate->owner && TopOfLocked(candidate->owner) == top &&
+          candidate->life != Life::Destroying && (candidate->style & WS_VISIBLE)) {
+        owned = hwnd;
+        break;
+      }
+    }
+    if (!owned) return top;
+    top = owned;
+  }
+  return top;
+}
+
 }  // namespace
 
 HWND FocusWindow() {
@@ -215,11 +238,23 @@ void ForgetFocusOf(HWND hwnd) {
 }
 
 void DisplayFocusIn(HWND top) {
+  HWND taker;
+  bool active;
   {
     std::lock_guard<std::mutex> lock(TreeMutex());
-    if (Living(g_active) == top) return;
+    taker = KeyboardTakerLocked(top);
+    active = Living(g_active) == taker;
   }
-  ActivateWindowOf(top, false);
+  if (taker != top) {
+    // A click on a frame its dialog disables puts the dialog in front with
+    // the keyboard, as it would without a window manager.
+    if (active)
+      glue::Activate(SurfaceOf(taker));
+    else
+      ActivateWindowOf(taker, true);
+    return;
+  }
+  if (!active) ActivateWindowOf(top, false);
 }
 
 bool KeepActivation(HWND top) {

@@ -14,14 +14,15 @@ out=$build/e2e/posted_x11
 name=posted_x11
 source "$(dirname "$0")/lib/x11_session.sh"
 need_tools Xvfb xdotool xclip
-[ -x "$program" ] || { echo "posted_x11: build record first"; exit 1; }
+need_record_tools "$build"
+need_fake_clock
 start_x_session
 
-# A minute with at least 12 seconds to go, so the program has loaded the
-# file before it comes (else the event would be offered as past due).
-while [ "$(date +%-S)" -gt 47 ]; do sleep 1; done
-due_epoch=$(( ($(date +%s) / 60 + 1) * 60 ))
-due=$(date -d "@$due_epoch" +'%Y %m %d %H %M')
+# The program starts on a clock 15 seconds before the minute the event is
+# due: time to load the file first (else the event would be offered as past
+# due), and no waiting for a real minute.
+export TZ=UTC
+due="2030 01 01 10 01"
 title="Posted $$"
 text="Time to leave for the $$ train"
 events=$scratch/EVENTS.DAT
@@ -35,16 +36,17 @@ dos_name="C:${events//\//\\\\}"
 printf '["Tarvo"]\n"EventsDemo" = "%s"\n' "$dos_name" >"$XDG_CONFIG_HOME/os2/OS2.INI"
 chmod 600 "$XDG_CONFIG_HOME/os2/OS2.INI"
 
-"$program" >"$out/record.log" 2>&1 &
+started=$(date +%s)
+on_fake_clock "2030-01-01 10:00:45" "$program" >"$out/record.log" 2>&1 &
 record_pid=$!
 pids+=($record_pid)
 desktop=$(timeout 30 xdotool search --sync --name '^Tarvo - Posted Events$' | head -n1) ||
   fail "no window named \"Tarvo - Posted Events\""
 [ -n "$desktop" ] || fail "no posted-events desktop"
 
-# Until the minute has come and a little after (70 s at most): the
+# Until the minute has come and a little after: the
 # document, filling the desktop, shows the text; its editor copies it.
-deadline=$(( due_epoch + 10 ))
+deadline=$(( started + 25 ))
 found=""
 while [ "$(date +%s)" -le "$deadline" ]; do
   kill -0 "$record_pid" 2>/dev/null || fail "record ended early"
@@ -61,7 +63,7 @@ while [ "$(date +%s)" -le "$deadline" ]; do
   fi
   sleep 1
 done
-[ -n "$found" ] || fail "no document showing \"$text\" by $(date -d @"$deadline" +%T) (clipboard: \"${got:-}\")"
+[ -n "$found" ] || fail "no document showing \"$text\" 10 seconds after the minute (clipboard: \"${got:-}\")"
 "$build/bin/xshot" "$out/desktop.png" "$desktop" || fail "could not take a picture of the desktop"
 
 kill -TERM "$record_pid"

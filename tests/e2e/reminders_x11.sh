@@ -17,22 +17,11 @@ build=${1:?usage: reminders_x11.sh BUILD_DIR}
 out=$build/e2e/reminders_x11
 name=reminders_x11
 source "$(dirname "$0")/lib/x11_session.sh"
-tools=(Xvfb xdotool dbus-daemon dunst dunstctl faketime)
-# The library itself, so that the process started is record's own (the
-# faketime command would stand between).
-libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketimeMT\.so' | head -n1 || true)
-need_tools "${tools[@]}"
-if [ -z "$libfaketime" ]; then
-  [ "${CI:-}" = true ] && fail "libfaketime is not installed (scripts/deps.sh)"
-  echo "$name: libfaketime is not installed (scripts/deps.sh installs it); nothing tested"
-  exit 0
-fi
+need_tools Xvfb xdotool dbus-daemon dunst dunstctl
 need_record_tools "$build"
+need_fake_clock
 start_x_session
 export TZ=UTC
-# A sanitizer build wants its runtime first among the preloaded libraries.
-sanitizer=$(ldd "$record" | awk '/libasan/ { print $3 }')
-preload="${sanitizer:+$sanitizer }$libfaketime"
 
 # The session bus and the notification daemon of this run.
 bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "dbus-daemon did not start"
@@ -55,8 +44,7 @@ start_record_before() {
   local minute=$1 log=$2
   # Only the wall clock moves: the waits of the message loop keep the
   # monotonic clock.
-  PLAT_TRACE=1 FAKETIME="@2030-01-01 $minute:50" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$preload" \
-    "$record" 2>"$log" &
+  PLAT_TRACE=1 on_fake_clock "2030-01-01 $minute:50" "$record" 2>"$log" &
   record_pid=$!
   pids+=($record_pid)
   main=$(timeout 30 xdotool search --sync --name '^Tarvo - Event Dispatcher$' | head -n1) || fail "no main window"

@@ -28,6 +28,7 @@ tools=(Xvfb xdotool xwininfo xprop xclip)
 [ "$wm" = xfwm4 ] && tools+=(dbus-run-session)
 need_tools "${tools[@]}"
 need_record_tools "$build"
+need_fake_clock
 start_x_session
 screen_height=768
 
@@ -60,6 +61,13 @@ geometry_of() {
     /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
 }
 map_state_of() { xwininfo -id "$1" | awk '/Map State/ {print $NF}'; }
+# Waits (30 s at most) until the window is on the screen.
+taken_over() {
+  for _ in $(seq 1 300); do
+    [ "$(map_state_of "$1")" = IsViewable ] && return 0
+    sleep 0.1
+  done
+}
 # Reads the window's geometry until it is the one given (a loaded window
 # manager may take a while to settle), for up to five seconds; prints the
 # last reading either way.
@@ -105,8 +113,10 @@ printf '["Tarvo"]\n"EventsDemo" = "%s"\n' "$events" >"$USER_INI"
 
 # ---- First run: size, place, properties -----------------------------------
 launch_record "$out/first.trace"
-# The window manager takes the new window over; on a loaded machine that
-# may still be going on when loading has ended.
+# The window manager takes the new window over; on a loaded machine (a
+# window manager still starting up, the program's requests waiting for it)
+# that may still be going on when loading has ended.
+taken_over "$main"
 for _ in $(seq 1 50); do
   read -r x0 y0 w0 h0 <<<"$(geometry_of "$main")"
   [ "$w0" -ge 200 ] && [ "$h0" -ge 80 ] && break
@@ -158,8 +168,14 @@ for _ in 1 2 3 4 5; do
 done
 xdotool mouseup 1
 read -r x1 y1 w1 h1 <<<"$(settled_geometry "$main" "$((x0 + 150)) $((y0 - 200)) $w0 $h0")"
-[ "$x1" = $((x0 + 150)) ] && [ "$y1" = $((y0 - 200)) ] ||
+# A window manager's own drag may give a few pels to its edge resistance
+# when it sees the motion late (a loaded machine); that the program follows
+# where the window went is checked by the second run, which must come up
+# exactly there.
+near() { [ $(( $1 - $2 )) -le 10 ] && [ $(( $2 - $1 )) -le 10 ]; }
+near "$x1" $((x0 + 150)) && near "$y1" $((y0 - 200)) ||
   fail "dragging the title bar by 150,-200 took the window from $x0,$y0 to $x1,$y1"
+[ "$w1,$h1" = "$w0,$h0" ] || fail "dragging the title bar sized the window to ${w1}x$h1"
 [ "${w1}x$h1" = "${w0}x$h0" ] || fail "moving changed the size to ${w1}x$h1"
 shot moved
 
@@ -206,23 +222,29 @@ grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' "$out/box.props
 grep -q "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$main")" "$out/box.props" ||
   fail "the question is not transient for the main window"
 shot question
-sleep 0.3
+# A task bar or a click giving the main window the keyboard while the
+# question disables it: the question keeps the keyboard.
+until_matches "^$box\$" xdotool getwindowfocus || fail "the question did not get the keyboard"
+xdotool windowactivate "$main" 2>/dev/null || xdotool windowfocus "$main"
+sleep 0.5
+until_matches "^$box\$" xdotool getwindowfocus || fail "the main window the question disables took the keyboard"
 xdotool key --clearmodifiers Return
 wait_end
 grep -q '"SWP"' "$USER_INI" || fail "the window's place was not kept in the profile"
 
 # ---- Second run: the saved place; a posted document and the focus ---------
-# The event falls due at the next minute change that leaves the program
-# time to start and the event window to open (at most a minute's wait).
-due_epoch=$(( ($(date +%s) / 60 + 1) * 60 ))
-[ $(( due_epoch - $(date +%s) )) -ge 8 ] || due_epoch=$(( due_epoch + 60 ))
-"$eventsfile" message "$events" "$(date -d "@$due_epoch" +'%Y %m %d %H %M')" "Train" "Time to leave for the train" ||
+# The program starts on a clock 20 seconds before the minute the event is
+# due: time to start, to come up where it was and to open the event window.
+export TZ=UTC
+"$eventsfile" message "$events" "2030 01 01 10 01" "Train" "Time to leave for the train" ||
   fail "could not write the events file"
-PLAT_TRACE=1 "$record" 2>"$out/second.trace" &
+started=$(date +%s)
+PLAT_TRACE=1 on_fake_clock "2030-01-01 10:00:40" "$record" 2>"$out/second.trace" &
 record_pid=$!
 pids+=($record_pid)
 main=$(timeout 30 xdotool search --sync --name '^Tarvo - Event Dispatcher$' | head -n1) || fail "no main window"
 wait_for "$out/second.trace" 'WM_USER+41 posted mp1=0x2 ' || fail "loading did not finish"
+taken_over "$main"
 read -r x3 y3 w3 h3 <<<"$(settled_geometry "$main" "$x1 $y1 $w1 $h1")"
 [ "$x3,$y3,$w3,$h3" = "$x1,$y1,$w1,$h1" ] || fail "the second run came up at $x3,$y3 ${w3}x$h3, not $x1,$y1 ${w1}x$h1"
 desktop=$(xdotool search --name '^Tarvo - Posted Events$' | head -n1)
@@ -238,7 +260,7 @@ xdotool type --delay 40 "Milk"
 sleep 0.2
 shot event_typing "$event"
 # The document arrives at the minute (the desktop shows it on top).
-while [ "$(date +%s)" -le $(( due_epoch + 25 )) ]; do
+while [ "$(date +%s)" -le $(( started + 45 )) ]; do
   kill -0 "$record_pid" 2>/dev/null || fail "record ended early"
   xprop -id "$desktop" WM_HINTS 2>/dev/null | grep -q -i urgen && break
   sleep 0.2

@@ -89,6 +89,34 @@ name_events_file() {
   printf '["Tarvo"]\n"EventsDemo" = "%s"\n' "$events" >"$USER_INI"
 }
 
+# For the scripts that run record on a clock of their own, so that a minute
+# change comes within seconds instead of up to a minute: sets
+# `clock_preload`, what LD_PRELOAD needs for faketime's library (a sanitizer
+# build wants its runtime first).  The library itself, not the faketime
+# command, so that the process started is record's own.
+need_fake_clock() {
+  need_tools faketime
+  local lib sanitizer
+  lib=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketimeMT\.so' | head -n1 || true)
+  if [ -z "$lib" ]; then
+    [ "${CI:-}" = true ] && fail "libfaketime is not installed (scripts/deps.sh installs it)"
+    echo "$name: libfaketime is not installed (scripts/deps.sh installs it); nothing tested"
+    exit 77
+  fi
+  sanitizer=$(ldd "${record:?need_record_tools first}" | awk '/libasan/ { print $3 }')
+  clock_preload="${sanitizer:+$sanitizer }$lib"
+}
+
+# Becomes a command with the wall clock starting at START ("2030-01-01
+# 10:00:45", in TZ) and running on from there; the monotonic clock, which
+# the message loop's waits use, stays the machine's.  For the background
+# (`on_fake_clock START COMMAND... &`), where $! is then the command's.
+on_fake_clock() {
+  local start=$1
+  shift
+  FAKETIME="@$start" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$clock_preload" exec "$@"
+}
+
 # Starts record with its trace in LOG, waits for its main window (sets
 # `main`) and for the events file to be read (start-up step 2); sets
 # `record_pid`.

@@ -362,6 +362,46 @@ TEST_F(Input, TheDisplaysFocusReportsActivateAndDeactivate) {
   EXPECT_EQ(swp.cy, 110);
 }
 
+// A window manager that gives the keyboard to a frame its dialog disables
+// (a click on the frame) finds the dialog in front with the keyboard, also
+// when another program had it.
+TEST_F(Input, TheKeyboardGivenToAFrameItsDialogDisablesGoesToTheDialog) {
+  HWND frame = Window(HWND_DESKTOP, 0, 0, 300, 200, WS_VISIBLE, "frame");
+  HWND other = Window(HWND_DESKTOP, 400, 0, 100, 100, WS_VISIBLE, "other");
+  HWND dialog = Window(HWND_DESKTOP, 50, 50, 100, 80, WS_VISIBLE, "dialog", frame);
+  HWND field = Window(dialog, 10, 10, 60, 20, WS_VISIBLE, "field");
+  ASSERT_TRUE(WinEnableWindow(frame, FALSE));
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, field));
+  Pump();
+  Event in;
+  in.type = EventType::FocusIn;
+  in.surface = SurfaceOf(frame);
+  ASSERT_TRUE(headless->inject(in));
+  Pump();
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dialog);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), field);
+  EXPECT_EQ(headless->active(), SurfaceOf(dialog)) << "the screen's keyboard went to the dialog";
+
+  // Another window had the keyboard when the frame was clicked.
+  ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, other));
+  Pump();
+  ASSERT_TRUE(headless->inject(in));
+  Pump();
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dialog);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), field);
+  EXPECT_EQ(headless->active(), SurfaceOf(dialog));
+  EXPECT_EQ(headless->stacking().back(), SurfaceOf(dialog)) << "the dialog is in front";
+
+  // Once the dialog is gone, the frame takes it itself.
+  ASSERT_TRUE(WinDestroyWindow(dialog));
+  ASSERT_TRUE(WinEnableWindow(frame, TRUE));
+  ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, other));
+  Pump();
+  ASSERT_TRUE(headless->inject(in));
+  Pump();
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+}
+
 // Raising is not activating: a top-level window raised without
 // SWP_ACTIVATE leaves the keyboard where it is, on the layer's side and on
 // the screen's, however it is raised.
