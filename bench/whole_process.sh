@@ -58,10 +58,9 @@ start_record() {
   record_pid=$!
   pids+=($record_pid)
   timeout 60 xdotool search --sync --name '^Tarvo - Event Dispatcher$' >/dev/null || fail "no main window"
-  record_started=$(date +%s)
 }
 
-# The first second at or after $1 (epoch s) that is second $2 of a minute.
+# The first time at or after $1 (epoch s) that is second $2 of a minute.
 next_second_of_minute() {
   echo $(( $1 + ( ($2 - $1 % 60) % 60 + 60 ) % 60 ))
 }
@@ -69,11 +68,12 @@ next_second_of_minute() {
 # Waits until the work that follows loading once is over: the loaded list's
 # first save (second 15) and the first purge (second 45).  They are no idle
 # cost, and in a stretch of two minutes they would count as if they came
-# every two minutes.
+# every two minutes.  Counted from a settled process, whose loading is over.
 wait_past_first_quarters() {
-  local save purge until
-  save=$(next_second_of_minute "$record_started" 16)
-  purge=$(next_second_of_minute "$record_started" 46)
+  local save purge until settled
+  settled=$(date +%s)
+  save=$(next_second_of_minute "$settled" 16)
+  purge=$(next_second_of_minute "$settled" 46)
   until=$((save > purge ? save : purge))
   while [ "$(date +%s)" -lt "$until" ]; do sleep 1; done
 }
