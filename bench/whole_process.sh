@@ -145,6 +145,22 @@ figure_memory() {
   rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
   private_mb=$(awk -v k="$private" 'BEGIN { printf "%.1f", k / 1024 }')
   echo "memory: resident $rss_mb MB (goal <= 18: $(verdict "$rss_mb" 18)), private $private_mb MB (goal <= 4: $(verdict "$private_mb" 4)), $(ls /proc/"$idle_pid"/task | wc -l) threads"
+  # Where the private part lies.  Libraries' pages count as private while
+  # no other process maps them (on a desktop most are shared).
+  awk -v build="$build" '
+    /^[0-9a-f]+-[0-9a-f]+ / {
+      name = $6
+      if (name == "") kind = "anon"; else if (name == "[heap]") kind = "heap"
+      else if (index(name, build) == 1) kind = "own"; else if (name ~ /^\//) kind = "lib"; else kind = "other"
+      if (kind == "own") sub(".*/", "", name)
+    }
+    /^Private_(Clean|Dirty):/ { kb[kind] += $2; if (kind == "own") mine[name] += $2 }
+    /^Private_Dirty:/ && kind == "anon" && $2 > largest { largest = $2 }
+    END {
+      printf "memory: private KB: heap %d, anonymous %d (largest %d), own code %d (", kb["heap"], kb["anon"], largest, kb["own"]
+      sep = ""; for (n in mine) { printf "%s%s %d", sep, n, mine[n]; sep = ", " }
+      printf "), other libraries %d, other %d\n", kb["lib"], kb["other"]
+    }' /proc/"$idle_pid"/smaps
 }
 
 # Beside the dispatcher runs the yardstick, a process that only wakes every

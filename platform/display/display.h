@@ -174,6 +174,18 @@ constexpr size_t kMaxClipboardBytes = 1 << 20;
 constexpr uint32_t kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 4;
 
+// When release_images() lets go of an image.  Bringing one back costs
+// more than keeping it for a window drawn at intervals (the main window
+// every minute): one brought back between same_stretch_ms and
+// drawn_often_ms after it was let go of keeps its next image until it has
+// gone drawn_often_ms unused.  A return sooner belongs to the same stretch
+// of drawing (start-up, someone at work in the window) and says nothing.
+struct ImageKeeping {
+  uint32_t unused_ms = 500;
+  uint32_t same_stretch_ms = 10'000;
+  uint32_t drawn_often_ms = 150'000;
+};
+
 class Display {
  public:
   Display();
@@ -199,6 +211,18 @@ class Display {
   // Puts the painted pixels of rect (surface coordinates, clipped) on the
   // screen.  Flushes the image first.
   virtual bool present(SurfaceId id, const Rect &rect) = 0;
+  // Frees the images of shown surfaces that nothing has asked for with
+  // image() or presented for keeping.unused_ms and that nobody else holds
+  // (a presentation space drawing into one keeps a reference), where the
+  // backend keeps the presented pixels elsewhere: the next image() brings
+  // them back, the same pixels.  The bytes freed; next_ms, when given,
+  // learns how soon an image kept now may go (UINT32_MAX: none), for a
+  // caller that would otherwise wait longer.  A backend without such a copy
+  // (headless: tests read the images) keeps them and frees nothing.
+  virtual size_t release_images(const ImageKeeping & /*keeping*/, uint32_t *next_ms = nullptr) {
+    if (next_ms) *next_ms = UINT32_MAX;
+    return 0;
+  }
 
   // Moves and sizes in screen coordinates.  A new size gives a new image;
   // the old pixels are kept at the lower left, the rest is black.

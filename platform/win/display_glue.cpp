@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/core/malloc_policy.h"
 #include "platform/core/screen_scale.h"
 #include "platform/display/backend.h"
 #include "platform/display/display.h"
@@ -31,6 +32,12 @@ namespace disp = plat::display;
 // A FocusIn that answers our own activate() arrives soon; one that has not
 // come by then never will.
 constexpr uint32_t kOwnFocusMs = 2000;
+
+// A window's image is let go of once it has not been drawn into for half a
+// second (a dialog being typed into keeps it between the keys, the Posted
+// Events desktop does not), or for two and a half minutes once it has shown
+// to be drawn at intervals (the main window, every minute).
+constexpr disp::ImageKeeping kImageKeeping = {500, 10'000, 150'000};
 
 struct State {
   std::mutex mutex;
@@ -328,6 +335,19 @@ void Present(uint32_t surface, const RECTL &rect) {
   if (!surface) return;
   D().present(surface, {static_cast<int>(rect.xLeft), static_cast<int>(rect.yBottom),
                         static_cast<int>(rect.xRight - rect.xLeft), static_cast<int>(rect.yTop - rect.yBottom)});
+}
+
+int64_t ReleaseUnusedImages() {
+  {
+    State &state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!state.connected) return -1;  // no display opened: nothing to let go of
+  }
+  uint32_t next_ms = UINT32_MAX;
+  // Images go after a stretch of drawing: what the drawing freed goes
+  // back with them.
+  if (D().release_images(kImageKeeping, &next_ms) > 0) core::return_free_memory();
+  return next_ms == UINT32_MAX ? -1 : static_cast<int64_t>(next_ms);
 }
 
 cairo_surface_t *ShownImage(uint32_t surface) {

@@ -61,6 +61,10 @@ void SetUrgent(uint32_t surface, bool urgent);
 // (surface coordinates, y up).
 cairo_surface_t *Image(uint32_t surface);
 void Present(uint32_t surface, const RECTL &rect);
+// Lets the display free the images of windows nothing has drawn into for a
+// while (it brings them back when they are drawn again); for a thread about
+// to wait.  The milliseconds until an image kept now may go, -1 for none.
+int64_t ReleaseUnusedImages();
 // What the screen shows of the surface: the presented pixels where the
 // display keeps them apart (headless), else the painted image.  The
 // reference is the caller's to release.

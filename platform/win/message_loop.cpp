@@ -4,6 +4,7 @@
 
 #include "plat/testclock.h"
 #include "dispatch.h"
+#include "display_glue.h"
 #include "input.h"
 #include "paint.h"
 #include "retrieve.h"
@@ -124,12 +125,16 @@ Found Retrieve(MessageQueue &queue, const MessageFilter &filter, const RetrieveO
     if (TakePaint(queue, filter, out)) return Found::Message;
     FlushHeldSpaces();
     if (!options.wait) return Found::Nothing;
+    int64_t release_ms = glue::ReleaseUnusedImages();
     std::unique_lock<std::mutex> lock(queue.signal->mutex);
     if (queue.destroyed) return Found::Nothing;
     if (queue.events != seen) continue;
     // Measured from now rather than from the look at the timers: painting
     // in between must not make the tick late.
-    queue.signal->loop_sleep(lock, WaitMs(queue, filter, PlatClockNowMs()));
+    int64_t wait = WaitMs(queue, filter, PlatClockNowMs());
+    // An image due to go is let go of on time, not at some later wake-up.
+    if (release_ms >= 0 && !PlatTestClockActive() && (wait == kUntilWoken || release_ms < wait)) wait = release_ms;
+    queue.signal->loop_sleep(lock, wait);
   }
 }
 

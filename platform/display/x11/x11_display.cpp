@@ -273,6 +273,7 @@ void X11Display::destroy_surface(SurfaceId id) {
 // session) costs no image.  Showing it again paints it whole.
 bool X11Display::Impl::keep_pixels(X11Surface &surface) {
   if (surface.image) return true;
+  if (surface.backing) return bring_back_image(surface);  // shown already, its image let go of
   const Rect &g = surface.geometry;
   surface.image = make_image(g.width, g.height);
   if (!surface.image) return false;
@@ -292,7 +293,13 @@ void X11Display::Impl::drop_pixels(X11Surface &surface) {
 cairo_surface_t *X11Display::image(SurfaceId id) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   X11Surface *surface = impl_->find(id);
-  return surface ? surface->image : nullptr;
+  if (!surface) return nullptr;
+  if (!surface->image && surface->backing) {
+    impl_->bring_back_image(*surface);
+    nudge();  // the reply may have brought events in behind the event thread's back
+  }
+  surface->last_used_ms = monotonic_ms();
+  return surface->image;
 }
 
 void X11Display::Impl::put_pixels(X11Surface &surface, int x, int top, int width, int height) {
@@ -343,7 +350,7 @@ bool X11Display::present(SurfaceId id, const Rect &rect) {
   std::lock_guard<std::mutex> lock(x.mutex);
   X11Surface *surface = x.find(id);
   if (!surface) return false;
-  if (!surface->image) return true;  // hidden: nothing to show
+  if (!surface->image) return true;  // hidden, or nothing drawn since its image was let go of
   int height = cairo_image_surface_get_height(surface->image);
   Rect clipped = clip_rect(rect, cairo_image_surface_get_width(surface->image), height);
   if (clipped.width == 0) return true;
@@ -351,7 +358,8 @@ bool X11Display::present(SurfaceId id, const Rect &rect) {
   int top = flip_y(clipped.y, clipped.height, height);
   // Only what differs from the pixels already put goes to the server.
   Rect put = surface->presented.changed(surface->image, {clipped.x, top, clipped.width, clipped.height});
-  if (put.width == 0) return true;
+  if (put.width == 0) return true;  // a space held open shown again unchanged: no use of the image
+  surface->last_used_ms = monotonic_ms();
   x.put_pixels(*surface, put.x, put.y, put.width, put.height);
   XCopyArea(x.dpy, surface->backing, surface->window, x.gc, put.x, put.y, put.width, put.height, put.x, put.y);
   XFlush(x.dpy);
@@ -367,7 +375,12 @@ bool X11Display::set_geometry(SurfaceId id, const Rect &geometry) {
   if (!surface) return false;
   Rect g = clamp_geometry(geometry);
   Rect old = surface->geometry;
-  if (surface->image && (g.width != old.width || g.height != old.height)) {
+  bool resized = g.width != old.width || g.height != old.height;
+  if (resized && !surface->image && surface->backing) {
+    if (!x.bring_back_image(*surface)) return false;
+    nudge();
+  }
+  if (surface->image && resized) {
     cairo_surface_t *image = regrow_image(surface->image, g.width, g.height);
     if (!image) return false;
     cairo_surface_destroy(surface->image);

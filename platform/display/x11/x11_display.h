@@ -4,7 +4,8 @@
 // (USPosition), named in UTF-8 and Latin-1 (_NET_WM_NAME, WM_NAME), of class
 // "record" (WM_CLASS), with an icon (_NET_WM_ICON) and WM_DELETE_WINDOW.
 // Each window keeps a server-side copy of its presented pixels, so exposed
-// parts are repainted here without asking the layer.  The focus is set with
+// parts are repainted here without asking the layer, and the process's own
+// image of a window nothing draws into can be let go of (x11_pixels.cpp).  The focus is set with
 // XSetInputFocus, so keys reach the activated window with no window manager.
 //
 // An event thread reads the connection and calls the sink; every other call
@@ -33,6 +34,7 @@ class X11Display final : public Display {
   void destroy_surface(SurfaceId id) override;
   cairo_surface_t *image(SurfaceId id) override;
   bool present(SurfaceId id, const Rect &rect) override;
+  size_t release_images(const ImageKeeping &keeping, uint32_t *next_ms = nullptr) override;
   bool set_geometry(SurfaceId id, const Rect &geometry) override;
   bool set_visible(SurfaceId id, bool visible) override;
   bool raise(SurfaceId id) override;

@@ -86,6 +86,19 @@ TEST_F(Headless, PaintedPixelsShowOnlyOncePresentedAndSaveAsPng) {
   cairo_surface_destroy(read);
 }
 
+// Tests read the painted images, so the headless display never lets go of
+// one, however long nothing has drawn into it.
+TEST_F(Headless, KeepsItsImagesWhenAskedToReleaseUnusedOnes) {
+  SurfaceId id = open({0, 0, 40, 30});
+  cairo_surface_t *image = display.image(id);
+  ASSERT_NE(image, nullptr);
+  fill(image, {0, 0, 10, 5}, 1, 0, 0);
+  ASSERT_TRUE(display.present(id, {0, 0, 40, 30}));
+  EXPECT_EQ(display.release_images(ImageKeeping{0}), 0u);
+  EXPECT_EQ(display.image(id), image);
+  EXPECT_EQ(pixel(display.image(id), 0, 0), kRed);
+}
+
 TEST_F(Headless, ScreenSnapshotStacksVisibleSurfacesYUp) {
   SurfaceId below = open({0, 0, 100, 100});
   SurfaceId above = open({50, 50, 100, 100});

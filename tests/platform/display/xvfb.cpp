@@ -35,7 +35,7 @@ bool xvfb_installed() {
   return false;
 }
 
-Xvfb::Xvfb(int width, int height) {
+Xvfb::Xvfb(int width, int height, int depth) {
   int fds[2];
   if (pipe(fds) != 0) {
     error_ = "pipe failed";
@@ -43,7 +43,7 @@ Xvfb::Xvfb(int width, int height) {
   }
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   std::string log = testenv::root() + "/xvfb.log";
-  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   std::string fd = std::to_string(fds[1]);
   std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
   std::vector<char *> argv;

@@ -9,8 +9,9 @@ namespace testdisplay {
 
 class Xvfb {
  public:
-  // Starts Xvfb and waits (generously) until it accepts connections.
-  Xvfb(int width = 1024, int height = 768);
+  // Starts Xvfb (a screen of that many bits a pixel) and waits
+  // (generously) until it accepts connections.
+  Xvfb(int width = 1024, int height = 768, int depth = 24);
   ~Xvfb();
   Xvfb(const Xvfb &) = delete;
   Xvfb &operator=(const Xvfb &) = delete;
