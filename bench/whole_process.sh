@@ -66,15 +66,19 @@ next_second_of_minute() {
 }
 
 # Waits until the work that follows loading once is over: the loaded list's
-# first save (second 15) and the first purge (second 45).  They are no idle
-# cost, and in a stretch of two minutes they would count as if they came
-# every two minutes.  Counted from a settled process, whose loading is over.
+# first save (second 15), the first purge (second 45) and the first minute
+# change, at which the main window takes back the image it let go of while
+# the start settled.  They are no idle cost, and in a stretch of two minutes
+# they would count as if they came every two minutes.  Counted from a
+# settled process, whose loading is over.
 wait_past_first_quarters() {
-  local save purge until settled
+  local save purge minute until settled
   settled=$(date +%s)
   save=$(next_second_of_minute "$settled" 16)
   purge=$(next_second_of_minute "$settled" 46)
+  minute=$(next_second_of_minute "$settled" 2)
   until=$((save > purge ? save : purge))
+  until=$((minute > until ? minute : until))
   while [ "$(date +%s)" -lt "$until" ]; do sleep 1; done
 }
 
