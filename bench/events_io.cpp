@@ -31,14 +31,18 @@ std::string scratch() { return benchsupport::scratchDir("/tmp/record-bench-io-XX
 
 using benchsupport::driveName;
 
-// A list of n events such as a user keeps: short titles, some programs,
-// short messages.
+// A list of n events such as a user keeps (short titles, some programs,
+// short messages), held as the events bag holds them: each record with its
+// strings at their length, as a copy or a loaded record has them, rather
+// than in the full-size buffers of a record just created.
 PEVENT makeList(int n) {
   PEVENT head = eventCreate();
   PEVENT tail = head;
   for (int i = 0; i < n; ++i) {
-    PEVENT e = eventCreate();
-    benchsupport::fillUserEvent(e, i);
+    PEVENT filled = eventCreate();
+    benchsupport::fillUserEvent(filled, i);
+    PEVENT e = eventClone(filled);
+    eventFree(filled);
     tail->next = e;
     tail = e;
   }
@@ -159,6 +163,41 @@ void BM_HandOverOnTheMainThread(benchmark::State &state) {
 }
 BENCHMARK(BM_HandOverOnTheMainThread)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The two parts of the hand-over's work on the main thread, apart: the
+// copies of the list, and a ticket for each copy.
+void BM_CopyTheList(benchmark::State &state) {
+  PEVENT head = makeList(static_cast<int>(state.range(0)));
+  std::vector<PEVENT> copies;
+  for (auto _ : state) {
+    EVENTBLOCKS blocks;
+    eventBlocksBegin(&blocks, 64 * 1024, 64 * 1024);  // as the hand-over does
+    eventPrefetchFollowing(head);
+    for (PEVENT e = head->next; e; e = e->next) {
+      eventPrefetchFollowing(e);  // as the hand-over walks the list
+      copies.push_back(eventBlocksClone(&blocks, e));
+    }
+    eventBlocksEnd(&blocks);
+    state.PauseTiming();
+    for (PEVENT e : copies) eventFree(e);
+    copies.clear();
+    state.ResumeTiming();
+  }
+  freeList(head);
+}
+BENCHMARK(BM_CopyTheList)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TicketPerRecord(benchmark::State &state) {
+  std::vector<ULONG> tickets(static_cast<size_t>(state.range(0)));
+  int object = 0;
+  for (auto _ : state) {
+    for (ULONG &t : tickets) t = PlatTicketIssue(&object);
+    state.PauseTiming();
+    for (ULONG t : tickets) PlatTicketRedeem(t);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TicketPerRecord)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_SaveOneBufferedWrite(benchmark::State &state) {
   PEVENT head = makeList(static_cast<int>(state.range(0)));
   std::string name = driveName(scratch() + "/PLAIN.DAT");
@@ -200,27 +239,36 @@ HFILE openForReading(const std::string &name) {
   return file;
 }
 
-// As the reader thread reads: through its buffer, into records made like
-// one new record.
+// As the reader thread reads: through its buffer, into records made in
+// blocks like one new record.  The reader hands every record on and frees
+// none, so the records are kept and freed one by one outside the timing,
+// as the events bag frees them later.
 void BM_ReadEntries(benchmark::State &state) {
   std::string name = readFileName();
+  std::vector<PEVENT> records;
+  records.reserve(10000);
   for (auto _ : state) {
     HFILE file = openForReading(name);
     EVENTSSOURCE source;
     eventsSourceOpen(&source, file);
     ULONG version = eventsSourceReadVersion(&source);
     PEVENT blank = eventCreate();
-    int count = 0;
+    EVENTBLOCKS blocks;
+    eventBlocksBegin(&blocks, 64 * 1024, 64 * 1024);  // the reader thread's blocks
     for (;;) {
       PEVENT e = nullptr;
-      if (eventsSourceReadNew(&source, blank, version, &e) != 0) break;
-      eventFree(e);
-      ++count;
+      if (eventsSourceReadMade(&source, &blocks, blank, version, &e) != 0) break;
+      records.push_back(e);
     }
+    eventBlocksEnd(&blocks);
     eventFree(blank);
     eventsSourceClose(&source);
     DosClose(file);
-    if (count != 10000) state.SkipWithError("not every entry read");
+    state.PauseTiming();
+    if (records.size() != 10000) state.SkipWithError("not every entry read");
+    for (PEVENT e : records) eventFree(e);
+    records.clear();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_ReadEntries)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,9 +4,14 @@
 // replaced whole.  A new record holds them at full size, so that whoever
 // fills one in place finds the room the record promises; copies hold them
 // at the length of their text, which is what a long list of events costs.
+// Records made many at once (a loaded file, the copies of a save) are made
+// in blocks, each with its strings and message right behind it; they are
+// freed one by one like any other, and a block goes back with its last.
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core_services.h"
 #include "tarvo/event.h"
@@ -42,6 +47,53 @@ void freeString(const EVENT *event, PSZ text) {
   if (!isInline(event, text)) std::free(text);
 }
 
+// A block of records begins with the count of what still holds it: one for
+// each record not yet freed, and while the maker makes records in it, a
+// large hold of its own less the records made, so that records freed on
+// another thread meanwhile never bring the count to 0.  A record costs no
+// atomic operation when it is made, one when it is freed.
+struct BlockHead {
+  std::atomic<ULONG> holders;
+};
+constexpr ULONG kMakerHold = 0x40000000;
+constexpr size_t kAlign = alignof(EVENT);
+constexpr ULONG kBlockHead = (sizeof(BlockHead) + kAlign - 1) / kAlign * kAlign;
+
+size_t alignedSize(size_t cb) { return (cb + kAlign - 1) / kAlign * kAlign; }
+
+void releaseBlock(void *block, ULONG holds) {
+  auto *head = static_cast<BlockHead *>(block);
+  if (head->holders.fetch_sub(holds, std::memory_order_acq_rel) == holds) {
+    head->~BlockHead();
+    std::free(block);
+  }
+}
+
+void leaveBlock(EVENTBLOCKS *blocks) {
+  if (!blocks->block) return;
+  releaseBlock(blocks->block, kMakerHold - blocks->made);
+  blocks->block = nullptr;
+  blocks->made = 0;
+}
+
+// A new block with room for at least need bytes of records.
+bool enterBlock(EVENTBLOCKS *blocks, size_t need) {
+  size_t size = blocks->next;
+  if (size < kBlockHead + need) size = kBlockHead + need;
+  if (size > 0xFFFFFFF0u) return false;
+  PBYTE block = static_cast<PBYTE>(coreAlloc(size));
+  if (!block) return false;
+  leaveBlock(blocks);
+  new (block) BlockHead{kMakerHold};
+  blocks->block = block;
+  blocks->size = static_cast<ULONG>(size);
+  blocks->used = kBlockHead;
+  blocks->made = 0;
+  ULONG doubled = blocks->next > blocks->most / 2 ? blocks->most : blocks->next * 2;
+  blocks->next = doubled;
+  return true;
+}
+
 PSZ allocString(size_t cb) {
   PSZ text = static_cast<PSZ>(coreAlloc(cb));
   if (text) text[0] = '\0';
@@ -55,11 +107,24 @@ PSZ duplicateString(PCSZ source) {
   return text;
 }
 
+// The most bytes a string may hold with a path limit of cbPath (as
+// eventStringLimit answers for a record), without a record to ask.
+inline ULONG limitFor(ULONG which, ULONG cbPath) {
+  ULONG limit = which == EVS_TITLE || which == EVS_PARAMETERS ? EVENT_CB_TITLE : cbPath;
+  return limit ? limit : 1;
+}
+static_assert(EVENT_CB_TITLE == EVENT_CB_PARAMETERS, "title and parameters share one limit");
+
+inline ULONG pathLimitOf(const EVENT *event) { return event->cbPath ? event->cbPath : 1; }
+
 // The bytes a text takes in the string, its zero included, within the
 // string's limit.
+ULONG boundedSizeFor(ULONG which, ULONG cbPath, PCSZ text) {
+  return static_cast<ULONG>(strnlen(text, limitFor(which, cbPath) - 1)) + 1;
+}
+
 ULONG boundedSize(const EVENT *event, ULONG which, PCSZ text) {
-  ULONG limit = eventStringLimit(event, which);
-  return static_cast<ULONG>(strnlen(text, limit - 1)) + 1;
+  return boundedSizeFor(which, event->cbPath, text);
 }
 
 // Copies as much of source as cb bytes hold, always terminated.
@@ -152,8 +217,7 @@ PEVENT eventCopyInto(PEVENT dest, PEVENT src) {
   if (!dest || !src || dest == src) return dest;
   std::memcpy(dest, src, EVENT_FIXED_SIZE);
   for (ULONG i = 0; i < kStrings; ++i) copyString(dest, i, textOf(src, i));
-  std::free(dest->message);
-  dest->message = duplicateString(eventMessage(src));
+  eventReplaceMessage(dest, duplicateString(eventMessage(src)));
   return dest;
 }
 
@@ -161,12 +225,11 @@ PEVENT eventCopyInto(PEVENT dest, PEVENT src) {
 // of copies costs the allocator a fraction of the calls.
 PEVENT eventCreateLike(const EVENT *model, const ULONG cb[4]) {
   if (!model) return nullptr;
-  EVENT limits{};
-  limits.cbPath = model->cbPath ? model->cbPath : 1;
+  ULONG cbPath = pathLimitOf(model);
   ULONG sizes[kStrings];
   size_t cbStrings = 0;
   for (ULONG i = 0; i < kStrings; ++i) {
-    ULONG limit = eventStringLimit(&limits, i);
+    ULONG limit = limitFor(i, cbPath);
     sizes[i] = cb[i] == 0 ? 1 : cb[i] > limit ? limit : cb[i];
     cbStrings += sizes[i];
   }
@@ -174,7 +237,7 @@ PEVENT eventCreateLike(const EVENT *model, const ULONG cb[4]) {
   if (!event) return nullptr;
   std::memcpy(event, model, EVENT_FIXED_SIZE);
   std::memset(reinterpret_cast<char *>(event) + EVENT_FIXED_SIZE, 0, sizeof(EVENT) - EVENT_FIXED_SIZE);
-  event->cbPath = limits.cbPath;
+  event->cbPath = cbPath;
   event->cbInline = static_cast<ULONG>(cbStrings);
   PSZ place = reinterpret_cast<PSZ>(event + 1);
   for (ULONG i = 0; i < kStrings; ++i) {
@@ -188,10 +251,9 @@ PEVENT eventCreateLike(const EVENT *model, const ULONG cb[4]) {
 
 PEVENT eventClone(const EVENT *src) {
   if (!src) return nullptr;
-  EVENT limits{};
-  limits.cbPath = src->cbPath ? src->cbPath : 1;
+  ULONG cbPath = pathLimitOf(src);
   ULONG sizes[kStrings];
-  for (ULONG i = 0; i < kStrings; ++i) sizes[i] = boundedSize(&limits, i, textOf(src, i));
+  for (ULONG i = 0; i < kStrings; ++i) sizes[i] = boundedSizeFor(i, cbPath, textOf(src, i));
   PEVENT copy = eventCreateLike(src, sizes);
   if (!copy) return nullptr;
   for (ULONG i = 0; i < kStrings; ++i) {
@@ -217,6 +279,89 @@ void eventFree(PEVENT event) {
   freeString(event, event->program);
   freeString(event, event->parameters);
   freeString(event, event->workingDir);
-  std::free(event->message);
-  std::free(event);
+  freeString(event, event->message);
+  if (event->block)
+    releaseBlock(event->block, 1);
+  else
+    std::free(event);
+}
+
+void eventReplaceMessage(PEVENT event, PSZ text) {
+  if (!event) {
+    std::free(text);
+    return;
+  }
+  freeString(event, event->message);
+  event->message = text;
+}
+
+void eventBlocksBegin(EVENTBLOCKS *blocks, ULONG first, ULONG most) {
+  std::memset(blocks, 0, sizeof *blocks);
+  blocks->next = first > kBlockHead ? first : kBlockHead + 1;
+  blocks->most = most > blocks->next ? most : blocks->next;
+}
+
+void eventBlocksEnd(EVENTBLOCKS *blocks) {
+  leaveBlock(blocks);
+  blocks->used = blocks->size = 0;
+}
+
+PEVENT eventBlocksMake(EVENTBLOCKS *blocks, const EVENT *model, const ULONG cb[5]) {
+  if (!model) return nullptr;
+  return eventBlocksMakeFixed(blocks, reinterpret_cast<const BYTE *>(model), model->cbPath, cb);
+}
+
+PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath, const ULONG cb[5]) {
+  if (!blocks || !fixed) return nullptr;
+  if (cbPath == 0) cbPath = 1;
+  const ULONG limits[kStrings + 1] = {EVENT_CB_TITLE, cbPath, EVENT_CB_PARAMETERS, cbPath, 0xFFFFFFFFu};
+  ULONG sizes[kStrings + 1];
+  size_t cbStrings = 0;
+  for (ULONG i = 0; i <= kStrings; ++i) {
+    sizes[i] = cb[i] == 0 ? 1 : cb[i] > limits[i] ? limits[i] : cb[i];
+    cbStrings += sizes[i];
+  }
+  size_t need = alignedSize(sizeof(EVENT) + cbStrings);
+  if (!blocks->block || blocks->used + need > blocks->size) {
+    if (!enterBlock(blocks, need)) return nullptr;
+  }
+  PEVENT event = reinterpret_cast<PEVENT>(blocks->block + blocks->used);
+  blocks->used += static_cast<ULONG>(need);
+  ++blocks->made;
+  std::memcpy(event, fixed, EVENT_FIXED_SIZE);
+  event->next = nullptr;
+  event->cbPath = cbPath;
+  event->cbInline = static_cast<ULONG>(cbStrings);
+  event->block = blocks->block;
+  // The strings one behind the other in the order the events file keeps
+  // them, each empty until it is filled.
+  PSZ place = reinterpret_cast<PSZ>(event + 1);
+  event->title = place;
+  event->program = place += sizes[EVS_TITLE];
+  event->parameters = place += sizes[EVS_PROGRAM];
+  event->workingDir = place += sizes[EVS_PARAMETERS];
+  event->message = place += sizes[EVS_WORKINGDIR];
+  std::memcpy(event->cbHeld, sizes, sizeof event->cbHeld);
+  event->title[0] = event->program[0] = event->parameters[0] = event->workingDir[0] = event->message[0] = '\0';
+  return event;
+}
+
+PEVENT eventBlocksClone(EVENTBLOCKS *blocks, const EVENT *src) {
+  if (!src) return nullptr;
+  ULONG cbPath = pathLimitOf(src);
+  ULONG sizes[kStrings + 1];
+  for (ULONG i = 0; i < kStrings; ++i) sizes[i] = boundedSizeFor(i, cbPath, textOf(src, i));
+  PCSZ message = eventMessage(src);
+  size_t cbMessage = std::strlen(message) + 1;
+  if (cbMessage > 0xFFFFFFF0u) return nullptr;
+  sizes[kStrings] = static_cast<ULONG>(cbMessage);
+  PEVENT copy = eventBlocksMake(blocks, src, sizes);
+  if (!copy) return nullptr;
+  for (ULONG i = 0; i < kStrings; ++i) {
+    PSZ place = *stringOf(copy, i);
+    std::memcpy(place, textOf(src, i), sizes[i] - 1);
+    place[sizes[i] - 1] = '\0';
+  }
+  std::memcpy(copy->message, message, cbMessage);
+  return copy;
 }

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "app/core/core_services.h"
 
@@ -46,19 +49,117 @@ EntryStrings stringsOf(const EVENT *event) {
   return s;
 }
 
-// Eight bytes at a time: the byte pairs are added as 16-bit lanes, which
-// cannot overflow for one word, and the lanes are folded by a multiply.
-ULONG sumBytes(ULONG sum, const void *data, ULONG length) {
+// Sixteen bytes at a time where the processor has the vector unit every
+// x86-64 has: the sum of absolute differences against zero adds them up,
+// and the same on a comparison with zero counts the zero bytes (255 each).
+// Elsewhere eight at a time: the byte pairs are added as 16-bit lanes,
+// which cannot overflow for one word, and the lanes are folded by a
+// multiply.  *zeros, when asked for, is the number of zero bytes.
+ULONG sumBytesCounting(ULONG sum, const void *data, ULONG length, ULONG *zeros) {
   const unsigned char *bytes = static_cast<const unsigned char *>(data);
   ULONG i = 0;
+  ULONG zeroCount = 0;
+#ifdef __SSE2__
+  if (length >= 16) {
+    __m128i total = _mm_setzero_si128(), zeroTotal = _mm_setzero_si128();
+    const __m128i none = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+      total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
+      if (zeros) zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_cmpeq_epi8(v, none), none));
+    }
+    ULONG rest = length - i;
+    if (rest > 0) {
+      // The last sixteen bytes, with those already summed masked off:
+      // they read as zeros, which the count leaves out again.
+      static const unsigned char kKeepLast[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + length - 16));
+      v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kKeepLast + rest)));
+      total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
+      if (zeros) zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_cmpeq_epi8(v, none), none));
+      zeroCount -= 16 - rest;
+      i = length;
+    }
+    uint64_t lanes[2], zeroLanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), total);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(zeroLanes), zeroTotal);
+    sum += static_cast<ULONG>(lanes[0] + lanes[1]);
+    zeroCount += static_cast<ULONG>((zeroLanes[0] + zeroLanes[1]) / 255);
+  }
+#else
   for (; i + 8 <= length; i += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + i, 8);
     uint64_t pairs = (word & 0x00FF00FF00FF00FFull) + ((word >> 8) & 0x00FF00FF00FF00FFull);
     sum += static_cast<ULONG>((pairs * 0x0001000100010001ull) >> 48);
+    if (zeros)
+      for (int b = 0; b < 8; ++b) zeroCount += bytes[i + b] == 0;
   }
-  for (; i < length; ++i) sum += bytes[i];
+#endif
+  for (; i < length; ++i) {
+    sum += bytes[i];
+    zeroCount += bytes[i] == 0;
+  }
+  if (zeros) *zeros = zeroCount;
   return sum;
+}
+
+ULONG sumBytes(ULONG sum, const void *data, ULONG length) {
+  return sumBytesCounting(sum, data, length, nullptr);
+}
+
+// The sum of a current-version entry as it lies in a record made in a
+// block: the fixed part without its checksum word (its first 140 bytes)
+// and the strings that follow the record, all in one pass; *zeros counts
+// the zero bytes among the strings.
+ULONG sumOfMadeEntry(const EVENT *event, const void *strings, ULONG cbStrings, ULONG *zeros) {
+  static_assert(offsetof(EVENT, checksum) == 140 && EVENT_FIXED_SIZE == 144,
+                "the checksum is the last word of the fixed part");
+#ifdef __SSE2__
+  if (cbStrings >= 16) {
+    const BYTE *fixed = reinterpret_cast<const BYTE *>(event);
+    const BYTE *bytes = static_cast<const BYTE *>(strings);
+    const __m128i none = _mm_setzero_si128();
+    __m128i total = none, zeroTotal = none;
+    for (int i = 0; i < 128; i += 16)
+      total = _mm_add_epi64(total, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(fixed + i)), none));
+    // Bytes 128 to 139; the checksum word behind them is masked off.
+    __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(fixed + 128));
+    total = _mm_add_epi64(total, _mm_sad_epu8(_mm_and_si128(last, _mm_set_epi32(0, -1, -1, -1)), none));
+    // Zero bytes are counted in byte lanes (a comparison gives -1 for
+    // each), folded into the total before a lane could pass 255.
+    ULONG i = 0;
+    while (i + 16 <= cbStrings) {
+      __m128i lanes = none;
+      for (ULONG n = 0; n < 255 && i + 16 <= cbStrings; ++n, i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
+        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, none));
+      }
+      zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(lanes, none));
+    }
+    ULONG rest = cbStrings - i;
+    ULONG zeroCount = 0;
+    if (rest > 0) {
+      static const unsigned char kKeepLast[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + cbStrings - 16));
+      v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kKeepLast + rest)));
+      total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
+      zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_sub_epi8(none, _mm_cmpeq_epi8(v, none)), none));
+      zeroCount -= 16 - rest;
+    }
+    uint64_t lanes[2], zeroLanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), total);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(zeroLanes), zeroTotal);
+    *zeros = zeroCount + static_cast<ULONG>(zeroLanes[0] + zeroLanes[1]);
+    return static_cast<ULONG>(lanes[0] + lanes[1]);
+  }
+#endif
+  return sumBytesCounting(sumBytes(0, event, offsetof(EVENT, checksum)), strings, cbStrings, zeros);
 }
 
 ULONG checksumOf(const EVENT *event, const EntryStrings &s) {
@@ -132,8 +233,7 @@ ULONG readStrings(EVENTSSOURCE *file, PEVENT event, const StoredLengths &l) {
 
   PSZ message = static_cast<PSZ>(coreAlloc(l.length[kMessage] + 1));
   if (!message) return ERROR_NOT_ENOUGH_MEMORY;
-  std::free(event->message);
-  event->message = message;
+  eventReplaceMessage(event, message);
   return insideEntry(readString(file, message, l.length[kMessage]));
 }
 
@@ -276,6 +376,66 @@ ULONG readTail(EVENTSSOURCE *file, PEVENT event, const StoredLengths &l, ULONG v
   return 0;
 }
 
+constexpr ULONG kHead301 = EVENT_FIXED_SIZE + EVENTS_LENGTHS_301;
+
+// A current-version entry that lies whole in the reader's buffer is taken
+// from there in one piece: the record is made in the blocks with its
+// strings laid out as the file lays them out (title, program, parameters,
+// working directory, message, each with its zero), so one copy brings them
+// all in and one pass sums them.  *taken is false when the entry is not at
+// hand (the end of the file, an entry longer than the buffer): the caller
+// then reads it part by part, which answers for every way a file can end.
+ULONG takeBuffered301(EVENTSSOURCE *file, EVENTBLOCKS *blocks, const EVENT *blank, PEVENT *made,
+                      bool *taken) {
+  *taken = false;
+  ULONG rc = 0;
+  if (file->end - file->start < kHead301 && ((rc = eventsSourceGather(file, kHead301)) != 0 ||
+                                             file->end - file->start < kHead301))
+    return rc;
+  const BYTE *entry = file->buffer + file->start;
+  StoredLengths l;
+  ULONG cbStrings = 0;
+  for (int i = 0; i < kStrings; ++i) {
+    l.length[i] = getU32(entry + EVENT_FIXED_SIZE + 4 * i);
+    cbStrings += l.length[i];
+  }
+  if (!lengthsInRange(l, blank->cbPath, true)) return 0;  // the careful way reports it
+  ULONG total = kHead301 + cbStrings;
+  if (file->end - file->start < total &&
+      ((rc = eventsSourceGather(file, total)) != 0 || file->end - file->start < total))
+    return rc;
+  entry = file->buffer + file->start;
+
+  *taken = true;
+  PEVENT event = eventBlocksMakeFixed(blocks, entry, blank->cbPath, l.length);
+  if (!event) return ERROR_NOT_ENOUGH_MEMORY;
+  file->start += total;
+  PSZ strings = reinterpret_cast<PSZ>(event + 1);
+  std::memcpy(strings, entry + kHead301, cbStrings);
+  PSZ end = strings;
+  for (int i = 0; i < kStrings; ++i) {
+    end += l.length[i];
+    end[-1] = '\0';  // each string ends within its stored length, whatever the file holds
+  }
+  // The checksum field is the last word of the fixed part, so the sum
+  // leaves it out by stopping short of it.  With five zeros among the
+  // strings, each string runs to its own length and the sum is exact;
+  // a string with a zero inside ends early and is summed the long way.
+  ULONG zeros = 0;
+  ULONG sum = sumOfMadeEntry(event, strings, cbStrings, &zeros);
+  if (zeros != kStrings) sum = eventsFileChecksum(event);
+  if (sum != event->checksum) {
+    eventFree(event);
+    return ERROR_INVALID_DATA;
+  }
+  ULONG cbDir = l.length[kWorkingDir];
+  if (zeros != kStrings || (cbDir >= 2 && event->workingDir[cbDir - 2] == '\\'))
+    IOREMOVETRAILINGSLASH(event->workingDir);
+  event->style.faceName[STYLE_FACESIZE - 1] = '\0';
+  *made = event;
+  return 0;
+}
+
 }  // namespace
 
 ULONG eventsFileChecksum(const EVENT *event) { return checksumOf(event, stringsOf(event)); }
@@ -382,7 +542,17 @@ ULONG eventsSourceReadEntry(EVENTSSOURCE *file, PEVENT event, ULONG version) {
 }
 
 ULONG eventsSourceReadNew(EVENTSSOURCE *file, const EVENT *blank, ULONG version, PEVENT *made) {
+  return eventsSourceReadMade(file, nullptr, blank, version, made);
+}
+
+ULONG eventsSourceReadMade(EVENTSSOURCE *file, EVENTBLOCKS *blocks, const EVENT *blank, ULONG version,
+                           PEVENT *made) {
   *made = nullptr;
+  if (blocks && file->buffer && version == EVENTS_VERSION_301) {
+    bool taken = false;
+    ULONG rc = takeBuffered301(file, blocks, blank, made, &taken);
+    if (taken || rc != 0) return rc;
+  }
   HEADFN head = headOf(version);
   if (!head) return ERROR_INVALID_DATA;
   // The head goes into a record on the stack; only its fixed part and path

@@ -79,6 +79,12 @@ ULONG eventsSourceReadEntry(EVENTSSOURCE *source, PEVENT event, ULONG version);
 // stored lengths in its own allocation.  Answers as eventsSourceReadEntry;
 // *made is the caller's on 0, null otherwise.
 ULONG eventsSourceReadNew(EVENTSSOURCE *source, const EVENT *blank, ULONG version, PEVENT *made);
+// The same, the records made in blocks (tarvo/event.h) when blocks is not
+// null: what the reader thread uses for a whole file.  A current-version
+// entry that lies whole in the source's buffer is taken from there in one
+// piece; the record holds its strings and message in its block.
+ULONG eventsSourceReadMade(EVENTSSOURCE *source, EVENTBLOCKS *blocks, const EVENT *blank, ULONG version,
+                           PEVENT *made);
 // The record part of an entry of the version (the fixed part for 301, the
 // shorter records of 30 and 23) converted into the event, the stored
 // checksum in event->checksum; the strings are left alone.  0, or

@@ -59,3 +59,23 @@ ULONG eventsSourceRead(EVENTSSOURCE *source, PVOID dest, ULONG length) {
   }
   return NO_ERROR;
 }
+
+ULONG eventsSourceGather(EVENTSSOURCE *source, ULONG length) {
+  if (!source->buffer) return NO_ERROR;
+  if (length > source->size) length = source->size;
+  ULONG held = source->end - source->start;
+  if (held >= length) return NO_ERROR;
+  if (source->start > 0) {
+    std::memmove(source->buffer, source->buffer + source->start, held);
+    source->start = 0;
+    source->end = held;
+  }
+  while (source->end < length) {
+    ULONG got = 0;
+    ULONG rc = DosRead(source->file, source->buffer + source->end, source->size - source->end, &got);
+    if (rc != NO_ERROR) return rc;
+    if (got == 0) break;
+    source->end += got;
+  }
+  return NO_ERROR;
+}

@@ -29,3 +29,9 @@ void eventsSourceClose(EVENTSSOURCE *source);
 // one byte was left; 13 when the file ended part of the way; the read's
 // own error otherwise.
 ULONG eventsSourceRead(EVENTSSOURCE *source, PVOID dest, ULONG length);
+// Puts at least length bytes (as many as the buffer holds) one behind the
+// other in the buffer from source->start, so that an entry can be taken
+// from there in one piece; fewer at the end of the file, none without a
+// buffer.  0, or the read's error.  The bytes at hand are then
+// source->end - source->start; nothing is taken.
+ULONG eventsSourceGather(EVENTSSOURCE *source, ULONG length);

@@ -20,6 +20,13 @@ constexpr ULONG kFirstWaitMs = 2000;
 constexpr ULONG kLaterWaitMs = 250;
 constexpr int kLaterAttempts = 2;
 
+// The copies of a save are made in blocks of 64 KB: a list of 10,000
+// events crosses in about fifty allocations instead of one per record (and
+// three), and the blocks stay below the size from which the allocator maps
+// each block on its own, which would cost every save fresh pages.
+constexpr ULONG kFirstCopyBlock = 64 * 1024;
+constexpr ULONG kLargestCopyBlock = 64 * 1024;
+
 constexpr ULONG kPipeOpenMode = OPEN_FLAGS_WRITE_THROUGH | OPEN_SHARE_DENYREAD | OPEN_ACCESS_WRITEONLY;
 
 APIRET openOnce(PHFILE pipe) {
@@ -71,9 +78,11 @@ void dropBatch(WriterBatch *batch) {
 }
 
 // Adds one record to the batch; false when it could not be sent (reported).
-bool sendRecord(HWND report, HFILE pipe, WriterBatch *batch, PEVENT record, APIRET *rc) {
-  PEVENT copy = eventDuplicate(report, record);  // reports the lack of memory itself
+bool sendRecord(HWND report, HFILE pipe, WriterBatch *batch, EVENTBLOCKS *blocks, PEVENT record,
+                APIRET *rc) {
+  PEVENT copy = eventBlocksClone(blocks, record);
   if (!copy) {
+    ioPostError(report, UM_ERROR, ERRORMP1_NOMEMORY, report);
     *rc = ERROR_NOT_ENOUGH_MEMORY;
     return false;
   }
@@ -179,9 +188,17 @@ ULONG writerHandOver(HWND report, PEVENT head) {
   WriterBatch batch;
   batch.count = 0;
   rc = writerBatchAdd(pipe, &batch, WP_OPEN, 0);
+  // The copies are the writer's alone: it never sees a record of the list,
+  // so the main thread may change the list while the rewrite goes on.
+  EVENTBLOCKS blocks;
+  eventBlocksBegin(&blocks, kFirstCopyBlock, kLargestCopyBlock);
   bool whole = true;
-  for (PEVENT record = head ? head->next : nullptr; whole && record; record = record->next)
-    whole = sendRecord(report, pipe, &batch, record, &rc);
+  if (head) eventPrefetchFollowing(head);
+  for (PEVENT record = head ? head->next : nullptr; whole && record; record = record->next) {
+    eventPrefetchFollowing(record);
+    whole = sendRecord(report, pipe, &batch, &blocks, record, &rc);
+  }
+  eventBlocksEnd(&blocks);
 
   bool writerHasIt = false;
   if (whole) {

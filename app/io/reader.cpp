@@ -27,12 +27,13 @@ void post(HWND to, ULONG msg, MPARAM mp1, MPARAM mp2) { ioPostMsgSafe(to, msg, m
 
 void postFinished(HWND main) { post(main, UM_TASKSTATUS, MPFROMSHORT(kLoadingFinished), 0); }
 
-bool readEntriesLike(HWND main, EVENTSSOURCE *file, ULONG version, const EVENT *blank) {
+bool readEntriesLike(HWND main, EVENTSSOURCE *file, ULONG version, const EVENT *blank,
+                     EVENTBLOCKS *blocks) {
   for (;;) {
     // A record that cannot be made answers 8, reported as the system's
     // lack of memory like a record that cannot be created.
     PEVENT event = nullptr;
-    ULONG rc = eventsSourceReadNew(file, blank, version, &event);
+    ULONG rc = eventsSourceReadMade(file, blocks, blank, version, &event);
     if (rc == EVENTS_EOF) return true;
     if (rc != 0) {
       ioPostError(main, UM_FATALERROR, ERRORMP1(MSG_SRC_SYSTEM, rc), main);
@@ -51,12 +52,19 @@ bool readEntriesLike(HWND main, EVENTSSOURCE *file, ULONG version, const EVENT *
 
 // Reads every entry into a record made like one new record, so that each
 // starts as a new record does, without asking the system for the path
-// length and the time again, and holds its strings at their stored length
-// in one allocation.  True when the whole file was read.
+// length and the time again.  The records are made in blocks of
+// kReaderBlock bytes, each holding its strings at their stored length: a
+// small block lets the memory of the loaded list go back bit by bit as its
+// records are replaced and purged.  True when the whole file was read.
+constexpr ULONG kReaderBlock = 64 * 1024;
+
 bool readEntries(HWND main, EVENTSSOURCE *file, ULONG version) {
   PEVENT blank = eventCreate();
-  bool whole = blank && readEntriesLike(main, file, version, blank);
+  EVENTBLOCKS blocks;
+  eventBlocksBegin(&blocks, kReaderBlock, kReaderBlock);
+  bool whole = blank && readEntriesLike(main, file, version, blank, &blocks);
   if (!blank) ioPostError(main, UM_FATALERROR, ERRORMP1_NOMEMORY, main);
+  eventBlocksEnd(&blocks);
   eventFree(blank);
   return whole;
 }

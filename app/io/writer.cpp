@@ -32,6 +32,17 @@ struct Gathered {
   size_t capacity = 0;
 };
 
+// The tickets of the rewrite in progress that have not been redeemed yet.
+struct Stashed {
+  ULONG *tickets = nullptr;
+  ULONG count = 0;
+  ULONG capacity = 0;
+};
+
+// Tickets kept before the writer redeems them anyway, so that a huge list
+// never holds more than this many at once in the process's ticket table.
+constexpr ULONG kMostStashed = 65536;
+
 constexpr size_t kFirstCapacity = 64 * 1024;
 constexpr size_t kKeptCapacity = 1024 * 1024;  // larger buffers are given back after a rewrite
 constexpr size_t kMostGathered = 1024u * 1024u * 1024u;
@@ -51,6 +62,11 @@ struct WriterState {
   // the same allocator's lock in turns, for every record.
   PEVENT encoded = nullptr;
   Gathered gathered;
+  // While the hand-over sends, the writer only keeps the tickets: the main
+  // thread waits for the pipe to drain, and so for nothing but the reads,
+  // and the two threads do not take turns at the ticket table for every
+  // record.  The copies are redeemed and encoded once the list is through.
+  Stashed stashed;
 };
 
 // Application message: a rewrite went through after failed ones.
@@ -91,14 +107,25 @@ void releaseGathered(Gathered &g, bool keep) {
   g.used = 0;
 }
 
+// Copies handed over but not taken into the rewrite: they are freed.
+void dropStashed(WriterState &w) {
+  Stashed &st = w.stashed;
+  for (ULONG i = 0; i < st.count; ++i) eventFree(static_cast<PEVENT>(PlatTicketRedeem(st.tickets[i])));
+  st.count = 0;
+}
+
 // Ends the rewrite in progress: the semaphore is posted and the outcome
 // noted for the events bag.
 void endRewrite(WriterState &w, bool failed) {
   w.open = false;
+  dropStashed(w);
   releaseGathered(w.gathered, !failed);
   writerNoteRewrite(failed);
-  if (w.write) DosPostEventSem(w.write);
+  // The copies go before the semaphore is posted: a save that follows at
+  // once finds the writer ready for it, instead of waiting for the pipe
+  // while the writer frees the previous list.
   freeEncoded(w);
+  if (w.write) DosPostEventSem(w.write);
 }
 
 // Room for one more entry of the largest size; false when memory runs out.
@@ -159,8 +186,8 @@ void onOpen(WriterState &w) {
   }
 }
 
-void onRecord(WriterState &w, ULONG ticket) {
-  PEVENT event = static_cast<PEVENT>(PlatTicketRedeem(ticket));
+// Encodes one copy into the rewrite, or frees it when no rewrite is open.
+void takeRecord(WriterState &w, PEVENT event) {
   if (!event) return;
   if (w.open) {
     Gathered &g = w.gathered;
@@ -179,9 +206,41 @@ void onRecord(WriterState &w, ULONG ticket) {
   }
 }
 
+// Redeems the kept tickets in the order they came and encodes their
+// copies.  A rewrite that fails on the way drops the rest (endRewrite).
+void takeStashed(WriterState &w) {
+  Stashed &st = w.stashed;
+  for (ULONG i = 0; i < st.count; ++i) takeRecord(w, static_cast<PEVENT>(PlatTicketRedeem(st.tickets[i])));
+  st.count = 0;
+}
+
+bool stash(Stashed &st, ULONG ticket) {
+  if (st.count == st.capacity) {
+    ULONG capacity = st.capacity ? st.capacity * 2 : 1024;
+    auto *grown = static_cast<ULONG *>(std::realloc(st.tickets, capacity * sizeof(ULONG)));
+    if (!grown) return false;
+    st.tickets = grown;
+    st.capacity = capacity;
+  }
+  st.tickets[st.count++] = ticket;
+  return true;
+}
+
+void onRecord(WriterState &w, ULONG ticket) {
+  if (!w.open) {
+    eventFree(static_cast<PEVENT>(PlatTicketRedeem(ticket)));
+    return;
+  }
+  // Without room to keep it the copy is taken at once, after those kept.
+  if (w.stashed.count < kMostStashed && stash(w.stashed, ticket)) return;
+  takeStashed(w);
+  takeRecord(w, static_cast<PEVENT>(PlatTicketRedeem(ticket)));
+}
+
 // Writes the gathered rewrite as the new events file.  The first error is
 // reported; the file layer then keeps the previous file.
 void onClose(WriterState &w) {
+  takeStashed(w);
   if (!w.open) {
     if (w.write) DosPostEventSem(w.write);
     return;
@@ -290,6 +349,8 @@ bool serveClient(WriterState &w) {
 void finish(WriterState &w) {
   if (w.open) endRewrite(w, true);
   releaseGathered(w.gathered, false);
+  dropStashed(w);
+  std::free(w.stashed.tickets);
   if (w.pipe) DosClose(w.pipe);
   if (w.htimer) DosStopTimer(w.htimer);
   if (w.timer) DosCloseEventSem(w.timer);

@@ -172,17 +172,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 #endif
   HFILE file = plat::file_handle_insert(std::make_shared<MemoryFile>(data, size));
   // The reader thread's way beside it: through the buffer, into records
-  // holding their strings at their stored lengths.  It must read the same.
+  // made in blocks that hold their strings at their stored lengths, whole
+  // entries taken from the buffer in one piece.  It must read the same.
   HFILE again = plat::file_handle_insert(std::make_shared<MemoryFile>(data, size));
   EVENTSSOURCE source;
   eventsSourceOpen(&source, again);
+  EVENTBLOCKS blocks;
+  eventBlocksBegin(&blocks, 64 * 1024, 64 * 1024);
   PEVENT blank = eventCreate();
   for (int entries = 0; entries < 1000 && blank; ++entries) {
     PEVENT event = eventCreate();
     if (!event) break;
     ULONG rc = eventsFileReadEntry(file, event, EVENTS_FUZZ_VERSION);
     PEVENT held = nullptr;
-    ULONG rcHeld = eventsSourceReadNew(&source, blank, EVENTS_FUZZ_VERSION, &held);
+    ULONG rcHeld = eventsSourceReadMade(&source, &blocks, blank, EVENTS_FUZZ_VERSION, &held);
     if (rcHeld != rc) std::abort();
     if (rc != 0) break;  // the reader has freed the record
     expectTerminated(held->title, held->cbHeld[EVS_TITLE]);
@@ -209,6 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 #endif
     eventFree(event);
   }
+  eventBlocksEnd(&blocks);
   eventFree(blank);
   eventsSourceClose(&source);
   DosClose(again);

@@ -72,6 +72,7 @@ typedef struct _EVENT {
   ULONG cbPath;        /* limit of program and workingDir: the system's maximum path length */
   ULONG cbHeld[4];     /* bytes allocated for title, program, parameters, workingDir */
   ULONG cbInline;      /* bytes behind the record, in its own allocation, where a copy keeps them */
+  void *block;         /* the block of many records this one was made in, or null (eventBlocksMake) */
 } EVENT, *PEVENT;
 
 /* The four strings held in place, as eventSetString and eventStringRoom
@@ -150,6 +151,44 @@ ULONG eventSetString(PEVENT event, ULONG which, PCSZ text);
 /* Frees the record with its strings; null is ignored. */
 void eventFree(PEVENT event);
 
+/* Many records at once: the reader of the events file and the save make
+ * thousands of records in a row, and one allocation each would cost more
+ * than reading or writing the bytes.  They are made in large blocks
+ * instead, each record with its strings and message right behind it.  Every
+ * record still goes its own way afterwards: eventFree frees it alone (on
+ * any thread), its strings grow out of the block when edited, and a block
+ * is given back once the maker has let go of it and its last record is
+ * freed. */
+typedef struct _EVENTBLOCKS {
+  PBYTE block; /* the block records are made in now; null before the first */
+  ULONG used;  /* bytes of it taken */
+  ULONG size;  /* bytes it holds */
+  ULONG made;  /* records made in it */
+  ULONG next;  /* bytes the next block takes */
+  ULONG most;  /* the largest block */
+} EVENTBLOCKS;
+
+/* Blocks of first bytes, doubling up to most (first when most is less). */
+void eventBlocksBegin(EVENTBLOCKS *blocks, ULONG first, ULONG most);
+/* A record in the blocks with model's fixed part (not next) and path limit,
+ * its four strings empty with room for cb[i] bytes each (cut to their
+ * limits) and its message empty with room for cb[4] bytes, all in the
+ * block.  Asks the system nothing; null when memory runs out. */
+PEVENT eventBlocksMake(EVENTBLOCKS *blocks, const EVENT *model, const ULONG cb[5]);
+/* The same with the fixed part taken from EVENT_FIXED_SIZE bytes as the
+ * events file stores them, and the path limit cbPath. */
+PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath, const ULONG cb[5]);
+/* A record in the blocks equal to src, every string at its length.  Null
+ * when memory runs out (nothing is reported). */
+PEVENT eventBlocksClone(EVENTBLOCKS *blocks, const EVENT *src);
+/* The maker lets go: the current block is freed with its last record (at
+ * once when it holds none).  The blocks can be begun again. */
+void eventBlocksEnd(EVENTBLOCKS *blocks);
+/* Gives the record's message up for text (a heap string that free()
+ * releases, or null), freeing the old one unless it lives in the record's
+ * own memory. */
+void eventReplaceMessage(PEVENT event, PSZ text);
+
 /* List operations, all on the dummy head. */
 
 /* Number of records without EVF_DELETED. */
@@ -168,6 +207,22 @@ ULONG eventPurge(PEVENT head);
  * (behind all of the same minute); the list owns it from then on.  Returns
  * its predecessor. */
 PEVENT eventInsertInOrder(PEVENT event, PEVENT head);
+
+/* Asks for the memory of the records behind record while it is worked on:
+ * a list lies all over the heap, and a walk that copies every record would
+ * otherwise wait for memory at each step.  The next record's message, and
+ * the record after it, are asked for. */
+static inline void eventPrefetchFollowing(const EVENT *record) {
+  const EVENT *next = record ? record->next : 0;
+  if (!next) return;
+  if (next->message) __builtin_prefetch(next->message);
+  if (const EVENT *after = next->next) {
+    __builtin_prefetch(after);
+    __builtin_prefetch((const char *)after + 64);
+    __builtin_prefetch((const char *)after + 128);
+    __builtin_prefetch((const char *)after + 192);
+  }
+}
 
 /* The message text, "" for none. */
 static inline PCSZ eventMessage(const EVENT *event) {

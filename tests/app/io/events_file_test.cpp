@@ -46,19 +46,23 @@ class EventsFile : public testing::Test {
   }
 
   // Reads the whole file into `records`; reading it through the reader's
-  // buffer must give the same records and the same end.
+  // buffer, record by record or in blocks as the reader thread does, must
+  // give the same records and the same end.
   ULONG load(ULONG *version = nullptr) {
     ULONG v = 0, result = 0;
     iotest::freeAll(records);
     records = readAll(name, &v, &result);
-    ULONG vBuffered = 0, resultBuffered = 0;
-    std::vector<PEVENT> buffered = iotest::readAllBuffered(name, &vBuffered, &resultBuffered);
-    EXPECT_EQ(vBuffered, v) << "read through the buffer";
-    EXPECT_EQ(resultBuffered, result) << "read through the buffer";
-    EXPECT_EQ(buffered.size(), records.size()) << "read through the buffer";
-    for (size_t i = 0; i < buffered.size() && i < records.size(); ++i)
-      EXPECT_TRUE(sameRecord(buffered[i], records[i])) << "record " << i << " read through the buffer";
-    iotest::freeAll(buffered);
+    for (bool inBlocks : {false, true}) {
+      const char *way = inBlocks ? "read through the buffer in blocks" : "read through the buffer";
+      ULONG vBuffered = 0, resultBuffered = 0;
+      std::vector<PEVENT> buffered = iotest::readAllBuffered(name, &vBuffered, &resultBuffered, inBlocks);
+      EXPECT_EQ(vBuffered, v) << way;
+      EXPECT_EQ(resultBuffered, result) << way;
+      EXPECT_EQ(buffered.size(), records.size()) << way;
+      for (size_t i = 0; i < buffered.size() && i < records.size(); ++i)
+        EXPECT_TRUE(sameRecord(buffered[i], records[i])) << "record " << i << " " << way;
+      iotest::freeAll(buffered);
+    }
     if (version) *version = v;
     return result;
   }
@@ -319,6 +323,52 @@ TEST_F(EventsFile, StringsAreTerminatedWhateverTheFileHolds) {
   EXPECT_STREQ(records[0]->title, "Title");
   EXPECT_EQ(std::string(records[0]->style.faceName), std::string(STYLE_FACESIZE - 1, 'F'));
 }
+
+// A string with a zero inside its stored length ends at that zero, and the
+// checksum counts it only up to there: the bytes behind the zero are in
+// the file but not in the event.  Entries taken whole from the reader's
+// buffer are summed in one pass, which must come to the same answer.
+struct InnerZeroCase {
+  const char *name;
+  std::string title;        // as stored, zero included where it is
+  bool sumOverStoredBytes;  // the stored checksum counts the bytes behind the zero
+  ULONG result;             // of reading the one entry
+  const char *kept;         // the title that reads back
+};
+
+void PrintTo(const InnerZeroCase &c, std::ostream *out) { *out << c.name; }
+
+class EventsFileInnerZero : public EventsFile, public testing::WithParamInterface<InnerZeroCase> {};
+
+TEST_P(EventsFileInnerZero, TheStringEndsAtItsFirstZeroAndTheSumCountsUpToThere) {
+  const InnerZeroCase &c = GetParam();
+  Texts t;
+  t.title = c.title;
+  EVENT fixed = sampleFixed(1);
+  Texts counted = t;
+  if (!c.sumOverStoredBytes) counted.title = std::string(c.title.c_str());
+  uint8_t bytes[144];
+  std::memcpy(bytes, &fixed, 144);
+  uint32_t sum = iotest::sumOf(bytes, counted);
+  writeRaw("Tarvo - Events v3.0.1", {entry301(fixed, t, &sum)});
+  ASSERT_EQ(load(), c.result);
+  if (c.result == EVENTS_EOF) {
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0]->title, c.kept);
+  } else {
+    EXPECT_TRUE(records.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, EventsFileInnerZero,
+    testing::Values(
+        InnerZeroCase{"ZerosBehindTheZero", std::string("Gym\0\0\0", 6), true, EVENTS_EOF, "Gym"},
+        InnerZeroCase{"TextBehindTheZeroNotSummed", std::string("Gym\0Swim", 8), false, EVENTS_EOF, "Gym"},
+        InnerZeroCase{"TextBehindTheZeroSummed", std::string("Gym\0Swim", 8), true, ERROR_INVALID_DATA, ""},
+        InnerZeroCase{"AZeroFirst", std::string("\0Gym", 4), false, EVENTS_EOF, ""},
+        InnerZeroCase{"NoZeroInside", "Gym", true, EVENTS_EOF, "Gym"}),
+    [](const testing::TestParamInfo<InnerZeroCase> &info) { return std::string(info.param.name); });
 
 // ---- Version 30 ----------------------------------------------------------------
 

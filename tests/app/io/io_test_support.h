@@ -207,10 +207,12 @@ inline std::vector<PEVENT> readAll(const std::string &path, ULONG *version, ULON
   return records;
 }
 
-// The same reading as the reader thread does it: through the buffered
-// source, into records made like one new record that hold their strings at
-// their length.
-inline std::vector<PEVENT> readAllBuffered(const std::string &path, ULONG *version, ULONG *result) {
+// The same reading through the buffered source, into records made like
+// one new record that hold their strings at their length: each in its own
+// allocation, or, as the reader thread reads, made in blocks, with every
+// entry that lies whole in the buffer taken from there in one piece.
+inline std::vector<PEVENT> readAllBuffered(const std::string &path, ULONG *version, ULONG *result,
+                                           bool inBlocks = false) {
   std::vector<PEVENT> records;
   *version = EVENTS_VERSION_NONE;
   *result = 0;
@@ -220,10 +222,14 @@ inline std::vector<PEVENT> readAllBuffered(const std::string &path, ULONG *versi
   eventsSourceOpen(&source, file);
   *version = eventsSourceReadVersion(&source);
   PEVENT blank = eventCreate();
+  EVENTBLOCKS blocks;
+  eventBlocksBegin(&blocks, 64 * 1024, 64 * 1024);
   if (*version != EVENTS_VERSION_NONE) {
     for (;;) {
       PEVENT e = nullptr;
-      ULONG rc = blank ? eventsSourceReadNew(&source, blank, *version, &e) : ERROR_NOT_ENOUGH_MEMORY;
+      ULONG rc = !blank    ? ERROR_NOT_ENOUGH_MEMORY
+                 : inBlocks ? eventsSourceReadMade(&source, &blocks, blank, *version, &e)
+                            : eventsSourceReadNew(&source, blank, *version, &e);
       if (rc != 0) {
         *result = rc;
         break;
@@ -231,6 +237,7 @@ inline std::vector<PEVENT> readAllBuffered(const std::string &path, ULONG *versi
       records.push_back(e);
     }
   }
+  eventBlocksEnd(&blocks);
   eventFree(blank);
   eventsSourceClose(&source);
   DosClose(file);

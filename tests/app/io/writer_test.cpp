@@ -137,6 +137,45 @@ TEST_F(Writer, AListLargerThanThePipeBufferIsHandedOverWhole) {
   expectFileHolds(list);
 }
 
+// The writer keeps the tickets of a rewrite and takes the copies in once
+// the list is through, but never more than 65,536 at once: beyond, it takes
+// in those it kept and goes on keeping, in the order they came.
+TEST_F(Writer, AListLongerThanTheTicketsTheWriterKeepsIsWrittenWholeInOrder) {
+  startWriter(eventsName);
+  EventList list;
+  list.addMany(70000, 1, 3);
+  saveWhole(list);
+  expectFileHolds(list);
+}
+
+// The writer gets copies of the records: once the hand-over has returned,
+// the main thread changes and frees records of the list while the writer
+// is still encoding them, and the file holds the list as it was handed
+// over.
+TEST_F(Writer, AListChangedWhileTheRewriteGoesOnIsWrittenAsItWasHandedOver) {
+  startWriter(eventsName);
+  EventList list, asHandedOver;
+  list.addMany(3000, 1, 40);
+  asHandedOver.addMany(3000, 1, 40);
+  ASSERT_EQ(writerHandOver(bag, list.head), 1u);
+  int i = 0;
+  for (PEVENT e = list.head; e->next; ++i) {
+    PEVENT record = e->next;
+    if (i % 2) {
+      e->next = record->next;
+      if (list.tail == record) list.tail = e;
+      eventFree(record);
+      continue;
+    }
+    ASSERT_EQ(eventSetString(record, EVS_TITLE, "changed after the hand-over, longer than before"), 0u);
+    eventReplaceMessage(record, strdup("changed"));
+    record->key += 100000;
+    e = record;
+  }
+  ASSERT_EQ(waitForRewrite(), 0u);
+  expectFileHolds(asHandedOver);
+}
+
 // The hand-over resets the semaphore before the writer gets to WP_OPEN:
 // a wait right after it returned is a wait for this rewrite, so the file
 // holds the new list when the wait ends.  Here the writer first spends a
@@ -484,12 +523,13 @@ TEST_F(Writer, ADuplicateThatCannotBeMadeIsReportedOnceAndDropsTheRewrite) {
   Bytes old = startWithTwoEventsSaved();
 
   EventList list;
-  list.addMany(5, 10);
+  // The copies are made in blocks, the first of 64 KB: it holds the first
+  // record with its long message, and the block the second one needs
+  // cannot be had.
+  list.addMany(3, 10, 40000);
   static int allocations;
   allocations = 0;
-  // A duplicate takes two allocations (the record with its strings, the
-  // message): the third record's first one fails.
-  coreAlloc = [](size_t cb) -> void * { return ++allocations == 5 ? nullptr : std::malloc(cb); };
+  coreAlloc = [](size_t cb) -> void * { return ++allocations == 2 ? nullptr : std::malloc(cb); };
   EXPECT_EQ(writerHandOver(bag, list.head), 0u);
   coreResetServices();
   ASSERT_EQ(waitForRewrite(), 0u);
