@@ -60,6 +60,28 @@ start_record() {
   timeout 60 xdotool search --sync --name '^Tarvo - Event Dispatcher$' >/dev/null || fail "no main window"
 }
 
+# The first time at or after $1 (epoch s) that is second $2 of a minute.
+next_second_of_minute() {
+  echo $(( $1 + ( ($2 - $1 % 60) % 60 + 60 ) % 60 ))
+}
+
+# Waits until the work that follows loading once is over: the loaded list's
+# first save (second 15), the first purge (second 45) and the first minute
+# change, at which the main window takes back the image it let go of while
+# the start settled.  They are no idle cost, and in a stretch of two minutes
+# they would count as if they came every two minutes.  Counted from a
+# settled process, whose loading is over.
+wait_past_first_quarters() {
+  local save purge minute until settled
+  settled=$(date +%s)
+  save=$(next_second_of_minute "$settled" 16)
+  purge=$(next_second_of_minute "$settled" 46)
+  minute=$(next_second_of_minute "$settled" 2)
+  until=$((save > purge ? save : purge))
+  until=$((minute > until ? minute : until))
+  while [ "$(date +%s)" -lt "$until" ]; do sleep 1; done
+}
+
 stop_record() {
   kill -TERM "$record_pid" 2>/dev/null || true
   wait "$record_pid" 2>/dev/null || true
@@ -82,6 +104,12 @@ cpu_ns() {  # sum of the time on a processor of every thread, ns
 }
 runs_of() {  # sum of the times every thread was put on a processor
   cat /proc/"$1"/task/*/schedstat | awk '{ s += $3 } END { printf "%d\n", s }'
+}
+threads_of() {  # one line per thread: id, name, ns on a processor, runs
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "$(basename "$task")" "$(tr ' ' _ <"$task/comm")" "$(awk '{ print $1, $3 }' "$task/schedstat")"
+  done
 }
 
 verdict() {  # VALUE GOAL: "met" or "missed" for a bound from above
@@ -140,14 +168,19 @@ figure_memory() {
 }
 
 # Beside the dispatcher runs the yardstick, a process that only wakes every
-# second: what a one-second clock costs at the least on this machine.
+# second: what a one-second clock costs at the least on this machine.  The
+# clock's one-second tick is part of the program, so where the yardstick
+# alone costs more than the goal, the ratio to it is the figure to judge.
 figure_idle() {
   idle_process
+  wait_past_first_quarters
+  settle "$idle_pid"
   "$tools/tick" &
   local tick_pid=$!
   pids+=($tick_pid)
   sleep 1
-  local cpu0 runs0 cpu1 runs1 tick0 tick1
+  local cpu0 runs0 cpu1 runs1 tick0 tick1 threads0 threads1
+  threads0=$(threads_of "$idle_pid")
   cpu0=$(cpu_ns "$idle_pid")
   runs0=$(runs_of "$idle_pid")
   tick0=$(cpu_ns "$tick_pid")
@@ -155,15 +188,20 @@ figure_idle() {
   cpu1=$(cpu_ns "$idle_pid")
   runs1=$(runs_of "$idle_pid")
   tick1=$(cpu_ns "$tick_pid")
+  threads1=$(threads_of "$idle_pid")
   kill "$tick_pid"
-  local per_hour tick_hour
+  local per_hour tick_hour ratio
   per_hour=$(awk -v d=$((cpu1 - cpu0)) -v t="$idle_seconds" 'BEGIN { printf "%.3f", d / 1e9 * 3600 / t }')
   tick_hour=$(awk -v d=$((tick1 - tick0)) -v t="$idle_seconds" 'BEGIN { printf "%.3f", d / 1e9 * 3600 / t }')
+  ratio=$(awk -v a="$per_hour" -v b="$tick_hour" 'BEGIN { printf "%.2f", a / b }')
   echo "idle: $per_hour s of processor per hour over $idle_seconds s, $(awk -v r=$((runs1 - runs0)) -v t="$idle_seconds" 'BEGIN { printf "%.2f", r / t }') wake-ups a second; goal <= 0.05 s/h: $(verdict "$per_hour" 0.05)"
-  echo "idle: a bare one-second wake-up costs $tick_hour s per hour here; ratio $(awk -v a="$per_hour" -v b="$tick_hour" 'BEGIN { printf "%.2f", a / b }')"
-  for task in /proc/"$idle_pid"/task/*; do
-    printf '  thread %-6s %s\n' "$(basename "$task")" "$(awk '{ printf "%.1f ms on processor, %d runs since start", $1 / 1e6, $3 }' "$task/schedstat")"
-  done
+  echo "idle: a bare one-second wake-up (bench/support/tick.c) costs $tick_hour s per hour here$(awk -v b="$tick_hour" 'BEGIN { if (b > 0.05) printf ", more than the goal by itself" }')"
+  echo "idle: ratio to the one-second wake-up $ratio (1.00: the tick costs no more than a bare wake-up)"
+  echo "idle: threads over the stretch (a run is one time on a processor, preemptions included):"
+  join <(echo "$threads0" | sort) <(echo "$threads1" | sort) | sort -n |
+    awk -v t="$idle_seconds" -v main="$idle_pid" '{
+      printf "  thread %-7s %-13s %7.2f ms on processor, %4d runs (%.2f a second)%s\n", $1, $2, ($6 - $3) / 1e6,
+        $7 - $4, ($7 - $4) / t, $1 == main ? "  <- main: windows and the clock" : "" }'
 }
 
 figure_dispatch_of() {

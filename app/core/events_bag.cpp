@@ -39,6 +39,7 @@ bool delayedWriting(HWND hwnd) {
 // it at closing.
 void markChanged(BagData *d) {
   d->status |= BAG_DIRTY;
+  d->purgeDue = true;
   d->status &= ~static_cast<ULONG>(BAG_RESCUED);
 }
 
@@ -126,7 +127,7 @@ MRESULT create(HWND hwnd) {
     corePostFatal(hwnd, ERRORMP1_NOMEMORY);
     return MRFROMLONG(FALSE);
   }
-  *d = BagData{nullptr, readHighKey(), 1, BAG_BUSY | BAG_LOADING, false, false, nullptr, false, 0, false};
+  *d = BagData{nullptr, readHighKey(), 1, BAG_BUSY | BAG_LOADING, false, false, nullptr, false, 0, false, true};
   WinSetWindowPtr(hwnd, QWL_USER, d);
   corePostToSelf(hwnd, UM_INITIALIZE);
   return MRFROMLONG(FALSE);
@@ -163,7 +164,8 @@ void quarter(HWND hwnd, BagData *d, ULONG which) {
   if (which == 1) {
     if (bagLastRewriteFailed && bagLastRewriteFailed()) d->status |= BAG_DIRTY;
     if (d->status & BAG_DIRTY) saveSoon(hwnd, d);
-  } else if (which == 3 && !(d->status & BAG_BUSY)) {
+  } else if (which == 3 && !(d->status & BAG_BUSY) && d->purgeDue) {
+    d->purgeDue = false;
     eventPurge(d->head);
     indexRebuild(d->index, d->head);
   }

@@ -18,6 +18,10 @@ struct BagData {
   bool changedWhileLoading;
   SHORT offset;    // local time's offset from UTC (DATETIME.timezone) at the last due check
   bool offsetKnown;
+  // A record may have become purgeable since the last purge: every change
+  // that retires one, or clears the posted mark that kept one, goes through
+  // markChanged.  An idle minute then purges without walking the list.
+  bool purgeDue;
 };
 
 namespace bag {

@@ -41,7 +41,7 @@ MRESULT SendAcrossThreads(const std::shared_ptr<Window> &window, ULONG msg, MPAR
     if (target.destroyed) return nullptr;
     target.inbox.push_back(sent);
     ++target.events;
-    target.signal->cv.notify_all();
+    target.signal->notify_locked();
   }
   std::unique_lock<std::mutex> lock(sent->reply->mutex);
   while (!sent->done) {

@@ -242,7 +242,7 @@ void QueueInput(const disp::Event &event) {
     input.push_back(InputEvent{queue.next_input_seq++, event});
   }
   ++queue.events;
-  queue.signal->cv.notify_all();
+  queue.signal->notify_locked();
 }
 
 bool TakeInput(MessageQueue &queue, const MessageFilter &filter, bool remove, QMSG *out) {

@@ -1,7 +1,6 @@
 // Posting and retrieving messages: WinPostMsg, WinGetMsg, WinPeekMsg,
 // WinDispatchMsg and the test pump.
 #include <algorithm>
-#include <chrono>
 
 #include "plat/testclock.h"
 #include "dispatch.h"
@@ -129,14 +128,13 @@ Found Retrieve(MessageQueue &queue, const MessageFilter &filter, const RetrieveO
     int64_t release_ms = glue::ReleaseUnusedImages();
     std::unique_lock<std::mutex> lock(queue.signal->mutex);
     if (queue.destroyed) return Found::Nothing;
-    int64_t wait = WaitMs(queue, filter, now);
+    if (queue.events != seen) continue;
+    // Measured from now rather than from the look at the timers: painting
+    // in between must not make the tick late.
+    int64_t wait = WaitMs(queue, filter, PlatClockNowMs());
     // An image due to go is let go of on time, not at some later wake-up.
     if (release_ms >= 0 && !PlatTestClockActive() && (wait == kUntilWoken || release_ms < wait)) wait = release_ms;
-    auto woken = [&] { return queue.events != seen; };
-    if (wait == kUntilWoken)
-      queue.signal->cv.wait(lock, woken);
-    else
-      queue.signal->cv.wait_for(lock, std::chrono::milliseconds(wait), woken);
+    queue.signal->loop_sleep(lock, wait);
   }
 }
 

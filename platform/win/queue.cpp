@@ -1,7 +1,12 @@
 // Anchor blocks, message queues and the state each thread keeps of them.
 #include "queue.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <climits>
+#include <ctime>
 
 #include <algorithm>
 #include <atomic>
@@ -74,6 +79,27 @@ void ListenToClockOnce() {
 
 }  // namespace
 
+void WakeSignal::notify_locked() {
+  cv.notify_all();
+  if (!loop_asleep) return;
+  // The sleeper compares the word as it goes to sleep: a change made before
+  // it got there keeps it awake.
+  word.fetch_add(1, std::memory_order_relaxed);
+  syscall(SYS_futex, reinterpret_cast<uint32_t *>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+void WakeSignal::loop_sleep(std::unique_lock<std::mutex> &lock, int64_t wait_ms) {
+  loop_asleep = true;
+  uint32_t seen = word.load(std::memory_order_relaxed);
+  lock.unlock();
+  // The time-out runs on the monotonic clock.
+  timespec wait{static_cast<time_t>(wait_ms / 1000), static_cast<long>(wait_ms % 1000) * 1000000L};
+  syscall(SYS_futex, reinterpret_cast<uint32_t *>(&word), FUTEX_WAIT_PRIVATE, seen, wait_ms < 0 ? nullptr : &wait,
+          nullptr, 0);
+  lock.lock();
+  loop_asleep = false;
+}
+
 MessageQueue *CurrentQueue() { return t_state.queue.get(); }
 std::shared_ptr<MessageQueue> CurrentQueueShared() { return t_state.queue; }
 HAB CurrentAnchorBlock() { return t_state.hab; }
@@ -97,14 +123,14 @@ bool PostToQueue(MessageQueue &queue, const QMSG &qmsg) {
     queue.posted.push_back(qmsg);
   }
   ++queue.events;
-  queue.signal->cv.notify_all();
+  queue.signal->notify_locked();
   return true;
 }
 
 void WakeQueue(MessageQueue &queue) {
   std::lock_guard<std::mutex> lock(queue.signal->mutex);
   ++queue.events;
-  queue.signal->cv.notify_all();
+  queue.signal->notify_locked();
 }
 
 void CompleteSend(SentMessage &sent, MRESULT result) {

@@ -23,10 +23,24 @@
 
 namespace plat::win {
 
-// A mutex and condition variable that one waiting thread sleeps on.
+// What the owning thread sleeps on: the condition variable while it waits
+// for a reply to a send, a futex word while its message loop waits.  The
+// loop's sleep is a bare futex so that a timer's tick costs one wake-up and
+// nothing more: a condition variable gives its mutex back contended after
+// every time-out, and that unlock is a system call that wakes nobody.
 struct WakeSignal {
   std::mutex mutex;
   std::condition_variable cv;
+  // Guarded by mutex: the loop is asleep on word (or about to be).
+  bool loop_asleep = false;
+  std::atomic<uint32_t> word{0};
+
+  // With mutex held: wakes the thread, wherever it waits.
+  void notify_locked();
+  // With mutex held by lock: sleeps in the message loop until notified or
+  // for wait_ms (negative: no time-out); returns with the lock held again,
+  // also early now and then (a signal), when the loop simply looks again.
+  void loop_sleep(std::unique_lock<std::mutex> &lock, int64_t wait_ms);
 };
 
 // A message sent to a window of another thread, waiting in that thread's

@@ -37,7 +37,7 @@ bool X11Display::set_clipboard_text(std::string_view cp437_text) {
     x.clip_owned = false;
     x.clip_utf8.clear();
   }
-  nudge();
+  nudge_if_queued();
   return owned;
 }
 
@@ -50,7 +50,7 @@ void X11Display::clear_clipboard() {
   x.clip_utf8.clear();
   XSetSelectionOwner(x.dpy, x.atoms.clipboard, xlib::kNone, CurrentTime);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
 }
 
 ClipboardText X11Display::get_clipboard_text(int timeout_ms) {
@@ -64,7 +64,7 @@ ClipboardText X11Display::get_clipboard_text(int timeout_ms) {
   }
   std::lock_guard<std::mutex> turn(x.read_turn);
   Window owner = XGetSelectionOwner(x.dpy, x.atoms.clipboard);
-  nudge();
+  nudge_if_queued();
   if (owner == xlib::kNone) {
     result.status = ClipStatus::Empty;
     return result;
@@ -79,7 +79,7 @@ ClipboardText X11Display::get_clipboard_text(int timeout_ms) {
     }
     XConvertSelection(x.dpy, x.atoms.clipboard, target, x.atoms.transfer, x.clip_window, CurrentTime);
     XFlush(x.dpy);
-    nudge();
+    nudge_if_queued();
     std::unique_lock<std::mutex> lock(x.read_mutex);
     if (!x.read_done.wait_until(lock, deadline, [&] { return x.read.done; })) {
       x.read.waiting = false;

@@ -244,7 +244,7 @@ SurfaceId X11Display::create_surface(const SurfaceParams &params) {
   x.by_window[window] = id;
   x.surfaces[id] = std::move(surface);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return id;
 }
 
@@ -265,7 +265,7 @@ void X11Display::destroy_surface(SurfaceId id) {
     XFlush(x.dpy);
   }
   x.drop_pixels(*surface);
-  nudge();
+  nudge_if_queued();
 }
 
 // A surface keeps its pixels, here and on the server, only while it is
@@ -363,7 +363,7 @@ bool X11Display::present(SurfaceId id, const Rect &rect) {
   x.put_pixels(*surface, put.x, put.y, put.width, put.height);
   XCopyArea(x.dpy, surface->backing, surface->window, x.gc, put.x, put.y, put.width, put.height, put.x, put.y);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -399,7 +399,7 @@ bool X11Display::set_geometry(SurfaceId id, const Rect &geometry) {
   // the window back.
   if (g == surface->reported) {
     XFlush(x.dpy);
-    nudge();
+    nudge_if_queued();
     return true;
   }
   surface->reported = Rect{};
@@ -407,7 +407,7 @@ bool X11Display::set_geometry(SurfaceId id, const Rect &geometry) {
   surface->configure_serial = NextRequest(x.dpy);
   XMoveResizeWindow(x.dpy, surface->window, g.x, x.top_of(g), g.width, g.height);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -440,7 +440,7 @@ bool X11Display::set_visible(SurfaceId id, bool visible) {
     x.drop_pixels(*surface);
   }
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -452,7 +452,7 @@ bool X11Display::raise(SurfaceId id) {
   if (!surface) return false;
   XRaiseWindow(x.dpy, surface->window);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -464,7 +464,7 @@ bool X11Display::lower(SurfaceId id) {
   if (!surface) return false;
   XLowerWindow(x.dpy, surface->window);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -485,7 +485,7 @@ bool X11Display::activate(SurfaceId id) {
   }
   if (surface->mapped) XSetInputFocus(x.dpy, surface->window, RevertToParent, CurrentTime);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -504,7 +504,7 @@ bool X11Display::set_title(SurfaceId id, std::string_view cp437) {
   for (Atom name : {XA_WM_NAME, XA_WM_ICON_NAME})
     XChangeProperty(x.dpy, surface->window, name, XA_STRING, 8, PropModeReplace, bytes(latin1), latin1_size);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -527,7 +527,7 @@ bool X11Display::set_icon(SurfaceId id, int width, int height, const uint32_t *a
   XChangeProperty(x.dpy, surface->window, x.atoms.net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char *>(data.data()), static_cast<int>(data.size()));
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -546,7 +546,7 @@ bool X11Display::set_transient_for(SurfaceId id, SurfaceId owner) {
   }
   x.set_window_type(*surface);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -562,7 +562,7 @@ bool X11Display::set_cursor(SurfaceId id, Cursor cursor) {
   if (!x.cursors[index]) x.cursors[index] = XCreateFontCursor(x.dpy, kShapes[index]);
   XDefineCursor(x.dpy, surface->window, x.cursors[index]);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -573,7 +573,7 @@ bool X11Display::pointer_position(int &px, int &py) {
   int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
   unsigned mask = 0;
   bool ok = XQueryPointer(x.dpy, x.root, &root_return, &child, &root_x, &root_y, &win_x, &win_y, &mask);
-  nudge();  // the reply may have brought events in behind the event thread's back
+  nudge_if_queued();
   if (!ok) return false;
   px = root_x;
   py = x.screen_height - 1 - root_y;
@@ -585,7 +585,7 @@ void X11Display::beep() {
   if (x.dead.load()) return;
   XBell(x.dpy, 0);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
 }
 
 }  // namespace plat::display

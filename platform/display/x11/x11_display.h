@@ -66,6 +66,11 @@ class X11Display final : public Display {
  private:
   explicit X11Display(std::unique_ptr<Impl> impl);
   void run();
+  // After a call that wrote to or read from the connection: wakes the event
+  // thread only when Xlib took events into its queue meanwhile, which the
+  // thread's poll on the socket cannot see.  Anything else would wake it
+  // for nothing at every flush.
+  void nudge_if_queued();
   friend struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,5 +1,6 @@
 // The X11 display's event thread: X events to seam events.
 #include <poll.h>
+#include <pthread.h>
 
 #include "platform/display/backend.h"
 #include "x11_impl.h"
@@ -24,6 +25,8 @@ uint16_t mods_after(uint16_t mods, Key key, bool down) {
 }  // namespace
 
 void X11Display::run() {
+  // Named, so that a look at the process's threads shows which one wakes.
+  pthread_setname_np(pthread_self(), "plat-x11");
   Impl &x = *impl_;
   int x_fd = ConnectionNumber(x.dpy);
   while (!stop_requested()) {
@@ -37,7 +40,8 @@ void X11Display::run() {
     pollfd fds[3] = {{x.dead.load() ? -1 : x_fd, POLLIN, 0}, {wake_fd(), POLLIN, 0}, {session_fd(), POLLIN, 0}};
     // No time-out of its own: a thread that reads a reply may pull events
     // into Xlib's queue behind our back, but every such call nudges us
-    // afterwards.  Only a new window nobody has answered yet sets one.
+    // afterwards when it did (nudge_if_queued).  Only a new window no
+    // window manager has answered yet sets one.
     poll(fds, 3, x.remap_unanswered());
     bool woken = drain_wakes();
     bool signalled = drain_session_signals();
@@ -53,6 +57,11 @@ void X11Display::run() {
       deliver(event);
     }
   }
+}
+
+void X11Display::nudge_if_queued() {
+  Impl &x = *impl_;
+  if (x.dead.load() || XEventsQueued(x.dpy, QueuedAlready) > 0) nudge();
 }
 
 void X11Display::Impl::pump() {

@@ -120,7 +120,7 @@ bool X11Display::begin_drag(SurfaceId id, Drag drag, int screen_x, int screen_y)
   x.send_to_root(surface->window, x.atoms.net_wm_moveresize, screen_x, x.screen_height - 1 - screen_y,
                  DirectionOf(drag), Button1, kSourceApplication);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -154,7 +154,7 @@ bool X11Display::set_minimized(SurfaceId id, bool minimized) {
     if (surface->mapped) XMapWindow(x.dpy, surface->window);
   }
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -167,7 +167,7 @@ bool X11Display::set_maximized(SurfaceId id, bool maximized) {
   x.change_net_state(*surface, maximized ? 1 : 0, x.atoms.net_wm_state_maximized_vert,
                      x.atoms.net_wm_state_maximized_horz);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -183,7 +183,7 @@ bool X11Display::set_min_size(SurfaceId id, int width, int height) {
   surface->min_height = height;
   x.set_normal_hints(*surface);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 
@@ -197,7 +197,7 @@ bool X11Display::set_urgent(SurfaceId id, bool urgent) {
   surface->urgent = urgent;
   x.set_urgency_hint(*surface);
   XFlush(x.dpy);
-  nudge();
+  nudge_if_queued();
   return true;
 }
 

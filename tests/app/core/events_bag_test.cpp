@@ -2,6 +2,7 @@
 // due check of each minute, busy sections, saving, purging and start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -165,6 +166,71 @@ TEST_F(EventsBag, AOneTimeMessageStaysDeletedAndPostedUntilCleared) {
   quarter(3);
   EXPECT_TRUE(list().empty());
 }
+
+// A quarter 3 that finds nothing to purge must not leave a record retired
+// after it in the list: each way a record leaves the pending list is purged
+// at the next quarter 3, after idle ones that had nothing to do.
+struct RetiringChange {
+  const char *name;
+  std::function<void(HWND bag)> change;
+  std::vector<ULONG> keptKeys;  // of the records left after the purge, ascending
+};
+
+void PrintTo(const RetiringChange &change, std::ostream *os) { *os << change.name; }
+
+class EventsBagPurgeAfterIdleQuarters : public bagtest::BagFixture,
+                                        public ::testing::WithParamInterface<RetiringChange> {};
+
+TEST_P(EventsBagPurgeAfterIdleQuarters, TheRetiredRecordGoesAtTheNextQuarterThree) {
+  setTime(at(2001, 5, 6, 9, 30));
+  runningBag({event(4, IDS_TYPE_MESSAGE, IDS_FREQ_ONETIME, at(2001, 5, 6, 10, 0), 1, "call back"),
+              event(9, IDS_TYPE_MESSAGE, IDS_FREQ_DAYS, at(2001, 5, 9, 10, 0))});
+  quarter(3);
+  quarter(3);
+  ASSERT_EQ(list().size(), 2u);
+
+  GetParam().change(bag);
+  pump();
+  quarter(3);
+  std::vector<ULONG> keys;
+  for (const EVENT &e : list()) {
+    EXPECT_EQ(e.flags & EVF_DELETED, 0u) << "key " << e.key;
+    keys.push_back(e.key);
+  }
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, GetParam().keptKeys);
+  quarter(3);  // and an idle one after it leaves the list alone
+  EXPECT_EQ(list().size(), GetParam().keptKeys.size());
+}
+
+PEVENT laterCopyOfNine() {
+  PEVENT e = eventCreate();
+  e->key = 9;
+  e->type = IDS_TYPE_MESSAGE;
+  e->frequency = IDS_FREQ_DAYS;
+  e->count = 1;
+  e->nextTime = at(2001, 5, 10, 10, 0);
+  e->session = IDS_SESSION_DEFAULT;
+  std::strcpy(e->title, "Event");
+  return e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, EventsBagPurgeAfterIdleQuarters,
+    ::testing::Values(
+        RetiringChange{"Deleted", [](HWND bag) { WinSendMsg(bag, UM_DELETEEVENT, MPFROMLONG(9), MPVOID); }, {4}},
+        RetiringChange{"Superseded",
+                       [](HWND bag) { WinSendMsg(bag, UM_ADDEVENT, MPFROMP(laterCopyOfNine()), MPVOID); },
+                       {4, 9}},
+        RetiringChange{"FiredOnceAndCleared",
+                       [](HWND bag) {
+                         DATETIME due = at(2001, 5, 6, 10, 0);
+                         PlatTestClockSet(&due);
+                         WinSendMsg(bag, UM_MINUTECHANGED, MPVOID, MPVOID);
+                         WinSendMsg(bag, UM_CLEARPOSTED, MPFROMLONG(4), MPVOID);
+                       },
+                       {9}}),
+    [](const ::testing::TestParamInfo<RetiringChange> &info) { return std::string(info.param.name); });
 
 TEST_F(EventsBag, BusyBlocksDispatchAndPurge) {
   setTime(at(2001, 5, 6, 10, 0));

@@ -182,4 +182,98 @@ TEST_F(Timers, MovingTheTestClockWakesALoopWaitingOnAnotherThread) {
   EXPECT_EQ(tick.get(), kSecond + 1000);
 }
 
+// A loop asleep in WinGetMsg on the wall clock wakes for what another thread
+// hands it and for its timer, and never before the timer's second.
+class SleepingLoop : public WinTest {
+ protected:
+  static constexpr ULONG kPing = WM_USER + 1;
+  static constexpr ULONG kAsk = WM_USER + 2;
+  static constexpr LONG kAnswer = 0x5eed;
+
+  struct Woken {
+    BOOL got = FALSE;
+    ULONG msg = 0;
+    ULONG id = 0;
+    int64_t at = 0;  // wall clock ms when WinGetMsg returned
+  };
+
+  static MRESULT EXPENTRY Answering(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == kAsk) return MRFROMLONG(kAnswer);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+
+  // Starts the loop on a thread of its own, with a timer of that period
+  // (0: none), and returns once it is about to wait.  rounds: how many
+  // messages it takes before it reports the last.
+  void Start(ULONG period_ms, int rounds = 1) {
+    PlatTestClockOff();
+    std::promise<HWND> ready;
+    std::future<HWND> window_made = ready.get_future();
+    woken = std::async(std::launch::async, [this, period_ms, rounds, ready = std::move(ready)]() mutable {
+      HAB thread_hab = WinInitialize(0);
+      HMQ thread_hmq = WinCreateMsgQueue(thread_hab, 0);
+      WinRegisterClass(thread_hab, "SleepingLoop", Answering, 0, 0);
+      HWND window = WinCreateWindow(HWND_OBJECT, "SleepingLoop", nullptr, 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr,
+                                    nullptr);
+      if (period_ms) WinStartTimer(thread_hab, window, 9, period_ms);
+      ready.set_value(window);
+      Woken last;
+      for (int round = 0; round < rounds; ++round) {
+        QMSG qmsg = {};
+        last.got = WinGetMsg(thread_hab, &qmsg, NULLHANDLE, 0, 0);
+        last.at = PlatClockNowMs();
+        last.msg = qmsg.msg;
+        last.id = SHORT1FROMMP(qmsg.mp1);
+        if (!last.got) break;
+      }
+      WinDestroyMsgQueue(thread_hmq);
+      WinTerminate(thread_hab);
+      return last;
+    });
+    window = window_made.get();
+  }
+
+  Woken Result() {
+    EXPECT_EQ(woken.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    return woken.get();
+  }
+
+  HWND window = NULLHANDLE;
+  std::future<Woken> woken;
+};
+
+TEST_F(SleepingLoop, APostFromAnotherThreadWakesALoopWithoutTimers) {
+  Start(0);
+  ASSERT_TRUE(WinPostMsg(window, kPing, MPVOID, MPVOID));
+  Woken w = Result();
+  EXPECT_TRUE(w.got);
+  EXPECT_EQ(w.msg, kPing);
+}
+
+TEST_F(SleepingLoop, APostComesWithoutWaitingForADistantTimer) {
+  Start(3'600'000);
+  ASSERT_TRUE(WinPostMsg(window, kPing, MPVOID, MPVOID));
+  Woken w = Result();
+  EXPECT_EQ(w.msg, kPing);
+}
+
+TEST_F(SleepingLoop, ASendFromAnotherThreadIsAnsweredByTheSleepingLoop) {
+  Start(3'600'000);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(window, kAsk, MPVOID, MPVOID)), kAnswer);
+  ASSERT_TRUE(WinPostMsg(window, WM_QUIT, MPVOID, MPVOID));
+  Woken w = Result();
+  EXPECT_FALSE(w.got);  // the send ran inside the wait; WM_QUIT ended it
+}
+
+TEST_F(SleepingLoop, AOneSecondTimerTicksAfterEachWallClockSecondNeverBefore) {
+  int64_t started = PlatClockNowMs();
+  Start(1000, 2);
+  Woken w = Result();
+  ASSERT_TRUE(w.got);
+  EXPECT_EQ(w.msg, static_cast<ULONG>(WM_TIMER));
+  EXPECT_EQ(w.id, 9u);
+  // The second tick: at or after the second boundary after the first.
+  EXPECT_GE(w.at, (started / 1000 + 2) * 1000);
+}
+
 }  // namespace
