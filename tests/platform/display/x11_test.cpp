@@ -612,6 +612,53 @@ TEST_F(X11, AWindowManagerIsSeenWhenItAnnouncesItself) {
   EXPECT_TRUE(eventually([&] { return !display_->window_manager(); }));
 }
 
+// A window manager still starting up may lose a new window's map request:
+// the window is asked for again, with its place, and comes on the screen.
+TEST_F(X11, AMapTheWindowManagerLostIsAskedForAgain) {
+  Window root = DefaultRootWindow(probe_);
+  Window check = XCreateSimpleWindow(probe_, root, 0, 0, 1, 1, 0, 0, 0);
+  Atom check_atom = XInternAtom(probe_, "_NET_SUPPORTING_WM_CHECK", False);
+  XChangeProperty(probe_, check, check_atom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&check), 1);
+  XChangeProperty(probe_, root, check_atom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&check), 1);
+  XSelectInput(probe_, root, SubstructureRedirectMask);
+  XSync(probe_, False);
+  ASSERT_TRUE(eventually([&] { return display_->window_manager(); }));
+
+  SurfaceId id = display_->create_surface({{40, 300, 120, 80}, 0, 0});
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(display_->set_visible(id, true));
+  Window w = display_->window_of(id);
+  // The first map request is lost; whatever comes after it is done as a
+  // window manager does.
+  int maps = 0;
+  auto serve = [&] {
+    while (XPending(probe_) > 0) {
+      XEvent e;
+      XNextEvent(probe_, &e);
+      if (e.type == MapRequest && e.xmaprequest.window == w && ++maps > 1) XMapWindow(probe_, w);
+      if (e.type == ConfigureRequest && e.xconfigurerequest.window == w && maps > 0) {
+        const XConfigureRequestEvent &c = e.xconfigurerequest;
+        XMoveResizeWindow(probe_, w, c.x, c.y, static_cast<unsigned>(c.width), static_cast<unsigned>(c.height));
+      }
+    }
+    XSync(probe_, False);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(probe_, w, &attributes) && attributes.map_state == IsViewable;
+  };
+  ASSERT_TRUE(eventually(serve, std::chrono::seconds(10))) << "asked " << maps << " times";
+  EXPECT_EQ(maps, 2);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(probe_, w, &attributes));
+  EXPECT_EQ(attributes.width, 120);
+  EXPECT_EQ(attributes.height, 80);
+  int x = 0, y = 0;
+  root_position(w, x, y);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, kScreenHeight - 300 - 80);
+  XDestroyWindow(probe_, check);
+  XSync(probe_, False);
+}
+
 // Asks the owner of CLIPBOARD for target as another program would.
 std::string convert_clipboard(::Display *dpy, const char *target_name, Atom *type_out = nullptr,
                               std::vector<long> *atoms_out = nullptr) {
