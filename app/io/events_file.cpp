@@ -49,6 +49,19 @@ EntryStrings stringsOf(const EVENT *event) {
   return s;
 }
 
+#ifdef __SSE2__
+// The sixteen bytes before end, those before its last `rest` (summed
+// already) masked off: they read as zeros, which a count of zero bytes
+// leaves out again.
+__m128i lastSixteenUnsummed(const unsigned char *end, ULONG rest) {
+  static const unsigned char kKeepLast[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 16));
+  return _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kKeepLast + rest)));
+}
+#endif
+
 // Sixteen bytes at a time where the processor has the vector unit every
 // x86-64 has: the sum of absolute differences against zero adds them up,
 // and the same on a comparison with zero counts the zero bytes (255 each).
@@ -70,13 +83,7 @@ ULONG sumBytesCounting(ULONG sum, const void *data, ULONG length, ULONG *zeros) 
     }
     ULONG rest = length - i;
     if (rest > 0) {
-      // The last sixteen bytes, with those already summed masked off:
-      // they read as zeros, which the count leaves out again.
-      static const unsigned char kKeepLast[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + length - 16));
-      v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kKeepLast + rest)));
+      __m128i v = lastSixteenUnsummed(bytes + length, rest);
       total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
       if (zeros) zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_cmpeq_epi8(v, none), none));
       zeroCount -= 16 - rest;
@@ -143,11 +150,7 @@ ULONG sumOfMadeEntry(const EVENT *event, const void *strings, ULONG cbStrings, U
     ULONG rest = cbStrings - i;
     ULONG zeroCount = 0;
     if (rest > 0) {
-      static const unsigned char kKeepLast[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + cbStrings - 16));
-      v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kKeepLast + rest)));
+      __m128i v = lastSixteenUnsummed(bytes + cbStrings, rest);
       total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
       zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_sub_epi8(none, _mm_cmpeq_epi8(v, none)), none));
       zeroCount -= 16 - rest;
