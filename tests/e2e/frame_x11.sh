@@ -73,10 +73,5 @@ done
 
 "$xdelete" "$window" || fail "could not send WM_DELETE_WINDOW"
 wait_for "$out/probe.log" '^close' || fail "WM_DELETE_WINDOW did not arrive as WM_CLOSE"
-for _ in $(seq 1 100); do
-  kill -0 "$probe_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$probe_pid" 2>/dev/null && fail "the probe did not end after WM_CLOSE"
-wait "$probe_pid" || fail "the probe ended with status $?"
+wait_process_end "$probe_pid" "the probe" "after WM_CLOSE"
 echo "frame_x11: ok (window $window on $DISPLAY; picture in $out/frame.png)"

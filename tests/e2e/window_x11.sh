@@ -46,12 +46,7 @@ wait_for "$out/probe.log" '^button1down 250 179' || fail "the click did not arri
 "$xdelete" "$window" || fail "could not send WM_DELETE_WINDOW"
 wait_for "$out/probe.log" '^close' || fail "WM_DELETE_WINDOW did not arrive as WM_CLOSE"
 wait_for "$out/probe.log" '^saved' || fail "the probe did not save its window"
-for _ in $(seq 1 100); do
-  kill -0 "$probe_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$probe_pid" 2>/dev/null && fail "the probe did not end after WM_CLOSE"
-wait "$probe_pid" || fail "the probe ended with status $?"
+wait_process_end "$probe_pid" "the probe" "after WM_CLOSE"
 
 # ---- The end of the session ---------------------------------------------
 "$probe" "$title session" >"$out/session.log" 2>&1 &

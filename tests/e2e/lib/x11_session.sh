@@ -179,22 +179,21 @@ schedule_event() {
 exit_record() {
   xdotool key ctrl+q
   answer_box "exit"
-  for _ in $(seq 1 300); do
-    kill -0 "$record_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$record_pid" 2>/dev/null && fail "the program did not end after Exit"
-  wait "$record_pid" || fail "the program ended with status $?"
+  wait_end "after Exit"
 }
 
-# Waits up to 30 s for record to end by itself and checks its exit status;
-# WHEN says what should have ended it.
-wait_end() {
-  local when=${1:-}
+# Waits up to 30 s for a process of the script's to end by itself and
+# checks that it ended with status 0; WHAT names it, WHEN says what should
+# have ended it.
+wait_process_end() {
+  local pid=$1 what=$2 when=${3:-}
   for _ in $(seq 1 300); do
-    kill -0 "$record_pid" 2>/dev/null || break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$record_pid" 2>/dev/null && fail "the program did not end${when:+ $when}"
-  wait "$record_pid" || fail "the program ended with status $?"
+  kill -0 "$pid" 2>/dev/null && fail "$what did not end${when:+ $when}"
+  wait "$pid" || fail "$what ended with status $?"
 }
+
+# The same for record.
+wait_end() { wait_process_end "$record_pid" "the program" "${1:-}"; }
