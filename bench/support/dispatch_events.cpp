@@ -11,6 +11,7 @@
 
 #include "app/io/events_file.h"
 #include "os2plat.h"
+#include "tests/support/year_ahead_event.h"
 
 namespace {
 
@@ -42,24 +43,6 @@ PEVENT program_event(ULONG key, std::time_t minute, const char *stamp, const cha
   return event;
 }
 
-PEVENT message_event(ULONG key, int day) {
-  PEVENT event = eventCreate();
-  if (!event) return nullptr;
-  DATETIME now{};
-  DosGetDateTime(&now);
-  event->key = key;
-  event->type = IDS_TYPE_MESSAGE;
-  event->frequency = IDS_FREQ_DAYS;
-  event->count = 1;
-  event->nextTime = now;
-  event->nextTime.year = static_cast<USHORT>(now.year + 1);
-  event->nextTime.month = 1;
-  event->nextTime.day = static_cast<UCHAR>(1 + day % 28);
-  event->nextTime.weekday = 0;
-  std::snprintf(event->title, EVENT_CB_TITLE, "Event %lu", static_cast<unsigned long>(key));
-  return event;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -79,7 +62,7 @@ int main(int argc, char **argv) {
       eventFree(event);
     }
   for (; static_cast<int>(key) <= count; ++key) {
-    PEVENT event = message_event(key, static_cast<int>(key));
+    PEVENT event = testsupport::yearAheadMessageEvent(key);
     if (!event || eventsFileWriteEntry(file, event) != 0) return 1;
     eventFree(event);
   }

@@ -16,27 +16,16 @@
 
 #include "app/io/events_file.h"
 #include "os2plat.h"
+#include "tests/support/year_ahead_event.h"
 
 namespace {
 
 int make(const char *name, int count) {
   HFILE file = NULLHANDLE;
   if (eventsFileCreate(name, &file) != 0) return 1;
-  DATETIME now{};
-  DosGetDateTime(&now);
   for (int i = 0; i < count; ++i) {
-    PEVENT event = eventCreate();
+    PEVENT event = testsupport::yearAheadMessageEvent(static_cast<ULONG>(i + 1));
     if (!event) return 1;
-    event->key = static_cast<ULONG>(i + 1);
-    event->type = IDS_TYPE_MESSAGE;
-    event->frequency = IDS_FREQ_DAYS;
-    event->count = 1;
-    event->nextTime = now;
-    event->nextTime.year = static_cast<USHORT>(now.year + 1);
-    event->nextTime.month = 1;
-    event->nextTime.day = static_cast<UCHAR>(1 + i);
-    event->nextTime.weekday = 0;
-    std::snprintf(event->title, 64, "Event %d", i + 1);
     ULONG rc = eventsFileWriteEntry(file, event);
     eventFree(event);
     if (rc != 0) return 1;
