@@ -311,16 +311,18 @@ PEVENT eventBlocksMake(EVENTBLOCKS *blocks, const EVENT *model, const ULONG cb[5
   return eventBlocksMakeFixed(blocks, reinterpret_cast<const BYTE *>(model), model->cbPath, cb);
 }
 
-PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath, const ULONG cb[5]) {
-  if (!blocks || !fixed) return nullptr;
+PEVENT eventBlocksPlace(EVENTBLOCKS *blocks, ULONG cbPath, const ULONG cb[5]) {
+  if (!blocks) return nullptr;
   if (cbPath == 0) cbPath = 1;
-  const ULONG limits[kStrings + 1] = {EVENT_CB_TITLE, cbPath, EVENT_CB_PARAMETERS, cbPath, 0xFFFFFFFFu};
-  ULONG sizes[kStrings + 1];
-  size_t cbStrings = 0;
-  for (ULONG i = 0; i <= kStrings; ++i) {
-    sizes[i] = cb[i] == 0 ? 1 : cb[i] > limits[i] ? limits[i] : cb[i];
-    cbStrings += sizes[i];
-  }
+  // Sizes in registers, each stored once: the record is written while it
+  // is made and not read back.
+  auto within = [](ULONG size, ULONG limit) { return size == 0 ? 1 : size > limit ? limit : size; };
+  const ULONG title = within(cb[EVS_TITLE], EVENT_CB_TITLE);
+  const ULONG program = within(cb[EVS_PROGRAM], cbPath);
+  const ULONG parameters = within(cb[EVS_PARAMETERS], EVENT_CB_PARAMETERS);
+  const ULONG workingDir = within(cb[EVS_WORKINGDIR], cbPath);
+  const ULONG message = cb[kStrings] == 0 ? 1 : cb[kStrings];
+  size_t cbStrings = size_t{title} + program + parameters + workingDir + message;
   size_t need = alignedSize(sizeof(EVENT) + cbStrings);
   if (!blocks->block || blocks->used + need > blocks->size) {
     if (!enterBlock(blocks, need)) return nullptr;
@@ -328,20 +330,31 @@ PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath
   PEVENT event = reinterpret_cast<PEVENT>(blocks->block + blocks->used);
   blocks->used += static_cast<ULONG>(need);
   ++blocks->made;
-  std::memcpy(event, fixed, EVENT_FIXED_SIZE);
   event->next = nullptr;
   event->cbPath = cbPath;
   event->cbInline = static_cast<ULONG>(cbStrings);
   event->block = blocks->block;
   // The strings one behind the other in the order the events file keeps
-  // them, each empty until it is filled.
+  // them.
   PSZ place = reinterpret_cast<PSZ>(event + 1);
   event->title = place;
-  event->program = place += sizes[EVS_TITLE];
-  event->parameters = place += sizes[EVS_PROGRAM];
-  event->workingDir = place += sizes[EVS_PARAMETERS];
-  event->message = place += sizes[EVS_WORKINGDIR];
-  std::memcpy(event->cbHeld, sizes, sizeof event->cbHeld);
+  event->program = place += title;
+  event->parameters = place += program;
+  event->workingDir = place += parameters;
+  event->message = place + workingDir;
+  event->cbHeld[EVS_TITLE] = title;
+  event->cbHeld[EVS_PROGRAM] = program;
+  event->cbHeld[EVS_PARAMETERS] = parameters;
+  event->cbHeld[EVS_WORKINGDIR] = workingDir;
+  return event;
+}
+
+PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath, const ULONG cb[5]) {
+  if (!fixed) return nullptr;
+  PEVENT event = eventBlocksPlace(blocks, cbPath, cb);
+  if (!event) return nullptr;
+  std::memcpy(event, fixed, EVENT_FIXED_SIZE);
+  // Each string empty until it is filled.
   event->title[0] = event->program[0] = event->parameters[0] = event->workingDir[0] = event->message[0] = '\0';
   return event;
 }

@@ -117,31 +117,48 @@ ULONG sumBytes(ULONG sum, const void *data, ULONG length) {
   return sumBytesCounting(sum, data, length, nullptr);
 }
 
-// The sum of a current-version entry as it lies in a record made in a
-// block: the fixed part without its checksum word (its first 140 bytes)
-// and the strings that follow the record, all in one pass; *zeros counts
-// the zero bytes among the strings.
-ULONG sumOfMadeEntry(const EVENT *event, const void *strings, ULONG cbStrings, ULONG *zeros) {
+// A current-version entry is copied into its record and summed in the same
+// pass, so that each of its bytes is read once from the reader's buffer
+// and written once into the record.  The fixed part goes to the record's
+// first 144 bytes; its sum leaves out the checksum word (the last four).
+ULONG copyFixedSummed(PEVENT event, const BYTE *stored) {
   static_assert(offsetof(EVENT, checksum) == 140 && EVENT_FIXED_SIZE == 144,
                 "the checksum is the last word of the fixed part");
 #ifdef __SSE2__
+  BYTE *to = reinterpret_cast<BYTE *>(event);
+  const __m128i none = _mm_setzero_si128();
+  __m128i total = none;
+  for (int i = 0; i < 128; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stored + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), v);
+    total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
+  }
+  __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stored + 128));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 128), last);
+  total = _mm_add_epi64(total, _mm_sad_epu8(_mm_and_si128(last, _mm_set_epi32(0, -1, -1, -1)), none));
+  return static_cast<ULONG>(_mm_cvtsi128_si64(_mm_add_epi64(total, _mm_unpackhi_epi64(total, total))));
+#else
+  std::memcpy(event, stored, EVENT_FIXED_SIZE);
+  return sumBytes(0, stored, offsetof(EVENT, checksum));
+#endif
+}
+
+// The strings of an entry, cbStrings bytes, copied to `to` and summed;
+// *zeros is the number of zero bytes among them.
+ULONG copyStringsSummed(PSZ to, const BYTE *stored, ULONG cbStrings, ULONG *zeros) {
+#ifdef __SSE2__
   if (cbStrings >= 16) {
-    const BYTE *fixed = reinterpret_cast<const BYTE *>(event);
-    const BYTE *bytes = static_cast<const BYTE *>(strings);
+    BYTE *out = reinterpret_cast<BYTE *>(to);
     const __m128i none = _mm_setzero_si128();
     __m128i total = none, zeroTotal = none;
-    for (int i = 0; i < 128; i += 16)
-      total = _mm_add_epi64(total, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(fixed + i)), none));
-    // Bytes 128 to 139; the checksum word behind them is masked off.
-    __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(fixed + 128));
-    total = _mm_add_epi64(total, _mm_sad_epu8(_mm_and_si128(last, _mm_set_epi32(0, -1, -1, -1)), none));
     // Zero bytes are counted in byte lanes (a comparison gives -1 for
     // each), folded into the total before a lane could pass 255.
     ULONG i = 0;
     while (i + 16 <= cbStrings) {
       __m128i lanes = none;
       for (ULONG n = 0; n < 255 && i + 16 <= cbStrings; ++n, i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stored + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), v);
         total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
         lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, none));
       }
@@ -150,19 +167,21 @@ ULONG sumOfMadeEntry(const EVENT *event, const void *strings, ULONG cbStrings, U
     ULONG rest = cbStrings - i;
     ULONG zeroCount = 0;
     if (rest > 0) {
-      __m128i v = lastSixteenUnsummed(bytes + cbStrings, rest);
+      // The last sixteen bytes are copied again whole (the ones copied
+      // already get the same values); only the last `rest` of them count.
+      __m128i whole = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stored + cbStrings - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + cbStrings - 16), whole);
+      __m128i v = lastSixteenUnsummed(stored + cbStrings, rest);
       total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
       zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_sub_epi8(none, _mm_cmpeq_epi8(v, none)), none));
       zeroCount -= 16 - rest;
     }
-    uint64_t lanes[2], zeroLanes[2];
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), total);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(zeroLanes), zeroTotal);
-    *zeros = zeroCount + static_cast<ULONG>(zeroLanes[0] + zeroLanes[1]);
-    return static_cast<ULONG>(lanes[0] + lanes[1]);
+    *zeros = zeroCount + static_cast<ULONG>(_mm_cvtsi128_si64(_mm_add_epi64(zeroTotal, _mm_unpackhi_epi64(zeroTotal, zeroTotal))));
+    return static_cast<ULONG>(_mm_cvtsi128_si64(_mm_add_epi64(total, _mm_unpackhi_epi64(total, total))));
   }
 #endif
-  return sumBytesCounting(sumBytes(0, event, offsetof(EVENT, checksum)), strings, cbStrings, zeros);
+  std::memcpy(to, stored, cbStrings);
+  return sumBytesCounting(0, stored, cbStrings, zeros);
 }
 
 ULONG checksumOf(const EVENT *event, const EntryStrings &s) {
@@ -410,29 +429,40 @@ ULONG takeBuffered301(EVENTSSOURCE *file, EVENTBLOCKS *blocks, const EVENT *blan
   entry = file->buffer + file->start;
 
   *taken = true;
-  PEVENT event = eventBlocksMakeFixed(blocks, entry, blank->cbPath, l.length);
+  PEVENT event = eventBlocksPlace(blocks, blank->cbPath, l.length);
   if (!event) return ERROR_NOT_ENOUGH_MEMORY;
   file->start += total;
+  // The lengths are in range, so the record's strings lie one behind the
+  // other at exactly the stored lengths, as the file lays them out.
   PSZ strings = reinterpret_cast<PSZ>(event + 1);
-  std::memcpy(strings, entry + kHead301, cbStrings);
+  ULONG zeros = 0;
+  ULONG sum = copyFixedSummed(event, entry) + copyStringsSummed(strings, entry + kHead301, cbStrings, &zeros);
   PSZ end = strings;
+  BYTE lastBytes = 0;
   for (int i = 0; i < kStrings; ++i) {
     end += l.length[i];
-    end[-1] = '\0';  // each string ends within its stored length, whatever the file holds
+    lastBytes |= static_cast<BYTE>(end[-1]);
   }
-  // The checksum field is the last word of the fixed part, so the sum
-  // leaves it out by stopping short of it.  With five zeros among the
-  // strings, each string runs to its own length and the sum is exact;
-  // a string with a zero inside ends early and is summed the long way.
-  ULONG zeros = 0;
-  ULONG sum = sumOfMadeEntry(event, strings, cbStrings, &zeros);
-  if (zeros != kStrings) sum = eventsFileChecksum(event);
+  // With each string's last byte its only zero, every string runs to its
+  // own length and the sum over the stored bytes is exact.  Anything else
+  // (a string that does not end in a zero, a zero inside one) is summed the
+  // long way over what the record keeps: each string ends within its
+  // stored length, whatever the file holds.
+  bool plain = zeros == kStrings && lastBytes == 0;
+  if (!plain) {
+    end = strings;
+    for (int i = 0; i < kStrings; ++i) {
+      end += l.length[i];
+      end[-1] = '\0';
+    }
+    sum = eventsFileChecksum(event);
+  }
   if (sum != event->checksum) {
     eventFree(event);
     return ERROR_INVALID_DATA;
   }
   ULONG cbDir = l.length[kWorkingDir];
-  if (zeros != kStrings || (cbDir >= 2 && event->workingDir[cbDir - 2] == '\\'))
+  if (!plain || (cbDir >= 2 && event->workingDir[cbDir - 2] == '\\'))
     IOREMOVETRAILINGSLASH(event->workingDir);
   event->style.faceName[STYLE_FACESIZE - 1] = '\0';
   *made = event;

@@ -178,6 +178,14 @@ PEVENT eventBlocksMake(EVENTBLOCKS *blocks, const EVENT *model, const ULONG cb[5
 /* The same with the fixed part taken from EVENT_FIXED_SIZE bytes as the
  * events file stores them, and the path limit cbPath. */
 PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath, const ULONG cb[5]);
+/* Room in the blocks for a record that the caller fills in: its memory
+ * part is set as eventBlocksMakeFixed sets it (path limit, the five strings
+ * one behind the other from (PSZ)(record + 1) in the order title, program,
+ * parameters, working directory, message, with room for cb[i] bytes each
+ * cut to their limits), while the fixed part and the strings' bytes are
+ * left for the caller to put in.  For a reader that copies an entry's
+ * bytes straight from the file into place.  Null when memory runs out. */
+PEVENT eventBlocksPlace(EVENTBLOCKS *blocks, ULONG cbPath, const ULONG cb[5]);
 /* A record in the blocks equal to src, every string at its length.  Null
  * when memory runs out (nothing is reported). */
 PEVENT eventBlocksClone(EVENTBLOCKS *blocks, const EVENT *src);
