@@ -128,6 +128,7 @@ ULONG copyFixedSummed(PEVENT event, const BYTE *stored) {
   BYTE *to = reinterpret_cast<BYTE *>(event);
   const __m128i none = _mm_setzero_si128();
   __m128i total = none;
+#pragma GCC unroll 8
   for (int i = 0; i < 128; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stored + i));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), v);
@@ -221,6 +222,14 @@ bool lengthsInRange(const StoredLengths &l, ULONG cbPath, bool lowerLimit) {
     if (lowerLimit && l.length[i] == 0) return false;
   }
   return true;
+}
+
+// lengthsInRange with the lower limit, as one test for all five: a length
+// of 0 less one is the largest number there is.
+bool currentLengthsInRange(const StoredLengths &l, ULONG cbPath) {
+  return (l.length[kTitle] - 1 < EVENTS_MAX_TITLE) & (l.length[kProgram] - 1 < cbPath) &
+         (l.length[kParameters] - 1 < EVENTS_MAX_PARAMETERS) & (l.length[kWorkingDir] - 1 < cbPath) &
+         (l.length[kMessage] - 1 < EVENTS_MAX_MESSAGE);
 }
 
 // Reads a stored string of `length` bytes (its zero included) into a buffer
@@ -416,13 +425,12 @@ ULONG takeBuffered301(EVENTSSOURCE *file, EVENTBLOCKS *blocks, const EVENT *blan
     return rc;
   const BYTE *entry = file->buffer + file->start;
   StoredLengths l;
-  ULONG cbStrings = 0;
-  for (int i = 0; i < kStrings; ++i) {
-    l.length[i] = getU32(entry + EVENT_FIXED_SIZE + 4 * i);
-    cbStrings += l.length[i];
-  }
-  if (!lengthsInRange(l, blank->cbPath, true)) return 0;  // the careful way reports it
-  ULONG total = kHead301 + cbStrings;
+  static_assert(sizeof l.length == EVENTS_LENGTHS_301, "the lengths are stored as they lie in memory");
+  std::memcpy(l.length, entry + EVENT_FIXED_SIZE, EVENTS_LENGTHS_301);
+  if (!currentLengthsInRange(l, blank->cbPath)) return 0;  // the careful way reports it
+  ULONG total = kHead301 + l.length[kTitle] + l.length[kProgram] + l.length[kParameters] +
+                l.length[kWorkingDir] + l.length[kMessage];
+  ULONG cbStrings = total - kHead301;
   if (file->end - file->start < total &&
       ((rc = eventsSourceGather(file, total)) != 0 || file->end - file->start < total))
     return rc;
@@ -437,11 +445,13 @@ ULONG takeBuffered301(EVENTSSOURCE *file, EVENTBLOCKS *blocks, const EVENT *blan
   PSZ strings = reinterpret_cast<PSZ>(event + 1);
   ULONG zeros = 0;
   ULONG sum = copyFixedSummed(event, entry) + copyStringsSummed(strings, entry + kHead301, cbStrings, &zeros);
-  PSZ end = strings;
-  BYTE lastBytes = 0;
+  // What the checks need is read from the buffer, not from the record
+  // just written, whose bytes are still on their way.
+  const BYTE *stored = entry + kHead301;
+  ULONG lastBytes = 0, at = 0;
   for (int i = 0; i < kStrings; ++i) {
-    end += l.length[i];
-    lastBytes |= static_cast<BYTE>(end[-1]);
+    at += l.length[i];
+    lastBytes |= stored[at - 1];
   }
   // With each string's last byte its only zero, every string runs to its
   // own length and the sum over the stored bytes is exact.  Anything else
@@ -450,19 +460,19 @@ ULONG takeBuffered301(EVENTSSOURCE *file, EVENTBLOCKS *blocks, const EVENT *blan
   // stored length, whatever the file holds.
   bool plain = zeros == kStrings && lastBytes == 0;
   if (!plain) {
-    end = strings;
+    PSZ end = strings;
     for (int i = 0; i < kStrings; ++i) {
       end += l.length[i];
       end[-1] = '\0';
     }
     sum = eventsFileChecksum(event);
   }
-  if (sum != event->checksum) {
+  if (sum != getU32(entry + offsetof(EVENT, checksum))) {
     eventFree(event);
     return ERROR_INVALID_DATA;
   }
-  ULONG cbDir = l.length[kWorkingDir];
-  if (!plain || (cbDir >= 2 && event->workingDir[cbDir - 2] == '\\'))
+  ULONG dirEnd = l.length[kTitle] + l.length[kProgram] + l.length[kParameters] + l.length[kWorkingDir];
+  if (!plain || (l.length[kWorkingDir] >= 2 && stored[dirEnd - 2] == '\\'))
     IOREMOVETRAILINGSLASH(event->workingDir);
   event->style.faceName[STYLE_FACESIZE - 1] = '\0';
   *made = event;
