@@ -154,24 +154,27 @@ ULONG copyStringsSummed(PSZ to, const BYTE *stored, ULONG cbStrings, ULONG *zero
     __m128i total = none, zeroTotal = none;
     // Zero bytes are counted in byte lanes (a comparison gives -1 for
     // each), folded into the total before a lane could pass 255.
-    ULONG i = 0;
-    while (i + 16 <= cbStrings) {
+    const ULONG whole = cbStrings / 16;
+    ULONG k = 0;
+    while (k < whole) {
+      const ULONG stop = whole - k > 255 ? k + 255 : whole;
       __m128i lanes = none;
-      for (ULONG n = 0; n < 255 && i + 16 <= cbStrings; ++n, i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stored + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), v);
+      for (; k < stop; ++k) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stored + 16 * k));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * k), v);
         total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
         lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, none));
       }
       zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(lanes, none));
     }
+    const ULONG i = 16 * whole;
     ULONG rest = cbStrings - i;
     ULONG zeroCount = 0;
     if (rest > 0) {
       // The last sixteen bytes are copied again whole (the ones copied
       // already get the same values); only the last `rest` of them count.
-      __m128i whole = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stored + cbStrings - 16));
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + cbStrings - 16), whole);
+      __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stored + cbStrings - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + cbStrings - 16), last);
       __m128i v = lastSixteenUnsummed(stored + cbStrings, rest);
       total = _mm_add_epi64(total, _mm_sad_epu8(v, none));
       zeroTotal = _mm_add_epi64(zeroTotal, _mm_sad_epu8(_mm_sub_epi8(none, _mm_cmpeq_epi8(v, none)), none));
@@ -448,16 +451,10 @@ ULONG takeBuffered301(EVENTSSOURCE *file, EVENTBLOCKS *blocks, const EVENT *blan
   // What the checks need is read from the buffer, not from the record
   // just written, whose bytes are still on their way.
   const BYTE *stored = entry + kHead301;
-  ULONG lastBytes = 0, at = 0;
-  for (int i = 0; i < kStrings; ++i) {
-    at += l.length[i];
-    lastBytes |= stored[at - 1];
-  }
-  // With each string's last byte its only zero, every string runs to its
-  // own length and the sum over the stored bytes is exact.  Anything else
-  // (a string that does not end in a zero, a zero inside one) is summed the
-  // long way over what the record keeps: each string ends within its
-  // stored length, whatever the file holds.
+  const ULONG titleEnd = l.length[kTitle], programEnd = titleEnd + l.length[kProgram],
+              parametersEnd = programEnd + l.length[kParameters], dirEnd = parametersEnd + l.length[kWorkingDir];
+  ULONG lastBytes = stored[titleEnd - 1] | stored[programEnd - 1] | stored[parametersEnd - 1] | stored[dirEnd - 1] |
+                    stored[cbStrings - 1];
   bool plain = zeros == kStrings && lastBytes == 0;
   if (!plain) {
     PSZ end = strings;
@@ -471,7 +468,6 @@ ULONG takeBuffered301(EVENTSSOURCE *file, EVENTBLOCKS *blocks, const EVENT *blan
     eventFree(event);
     return ERROR_INVALID_DATA;
   }
-  ULONG dirEnd = l.length[kTitle] + l.length[kProgram] + l.length[kParameters] + l.length[kWorkingDir];
   if (!plain || (l.length[kWorkingDir] >= 2 && stored[dirEnd - 2] == '\\'))
     IOREMOVETRAILINGSLASH(event->workingDir);
   event->style.faceName[STYLE_FACESIZE - 1] = '\0';
