@@ -59,7 +59,6 @@ constexpr ULONG kMakerHold = 0x40000000;
 constexpr size_t kAlign = alignof(EVENT);
 constexpr ULONG kBlockHead = (sizeof(BlockHead) + kAlign - 1) / kAlign * kAlign;
 
-size_t alignedSize(size_t cb) { return (cb + kAlign - 1) / kAlign * kAlign; }
 
 void releaseBlock(void *block, ULONG holds) {
   auto *head = static_cast<BlockHead *>(block);
@@ -311,42 +310,14 @@ PEVENT eventBlocksMake(EVENTBLOCKS *blocks, const EVENT *model, const ULONG cb[5
   return eventBlocksMakeFixed(blocks, reinterpret_cast<const BYTE *>(model), model->cbPath, cb);
 }
 
-PEVENT eventBlocksPlace(EVENTBLOCKS *blocks, ULONG cbPath, const ULONG cb[5]) {
-  if (!blocks) return nullptr;
-  if (cbPath == 0) cbPath = 1;
-  // Sizes in registers, each stored once: the record is written while it
-  // is made and not read back.
-  auto within = [](ULONG size, ULONG limit) { return size == 0 ? 1 : size > limit ? limit : size; };
-  const ULONG title = within(cb[EVS_TITLE], EVENT_CB_TITLE);
-  const ULONG program = within(cb[EVS_PROGRAM], cbPath);
-  const ULONG parameters = within(cb[EVS_PARAMETERS], EVENT_CB_PARAMETERS);
-  const ULONG workingDir = within(cb[EVS_WORKINGDIR], cbPath);
-  const ULONG message = cb[kStrings] == 0 ? 1 : cb[kStrings];
-  size_t cbStrings = size_t{title} + program + parameters + workingDir + message;
-  size_t need = alignedSize(sizeof(EVENT) + cbStrings);
-  if (!blocks->block || blocks->used + need > blocks->size) {
-    if (!enterBlock(blocks, need)) return nullptr;
-  }
-  PEVENT event = reinterpret_cast<PEVENT>(blocks->block + blocks->used);
+static_assert(kAlign == EVENT_BLOCK_ALIGN, "records in a block are placed at the record's alignment");
+
+PBYTE eventBlocksTakeNew(EVENTBLOCKS *blocks, size_t need) {
+  if (!blocks || !enterBlock(blocks, need)) return nullptr;
+  PBYTE place = blocks->block + blocks->used;
   blocks->used += static_cast<ULONG>(need);
   ++blocks->made;
-  event->next = nullptr;
-  event->cbPath = cbPath;
-  event->cbInline = static_cast<ULONG>(cbStrings);
-  event->block = blocks->block;
-  // The strings one behind the other in the order the events file keeps
-  // them.
-  PSZ place = reinterpret_cast<PSZ>(event + 1);
-  event->title = place;
-  event->program = place += title;
-  event->parameters = place += program;
-  event->workingDir = place += parameters;
-  event->message = place + workingDir;
-  event->cbHeld[EVS_TITLE] = title;
-  event->cbHeld[EVS_PROGRAM] = program;
-  event->cbHeld[EVS_PARAMETERS] = parameters;
-  event->cbHeld[EVS_WORKINGDIR] = workingDir;
-  return event;
+  return place;
 }
 
 PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath, const ULONG cb[5]) {

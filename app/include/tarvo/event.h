@@ -185,7 +185,53 @@ PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath
  * cut to their limits), while the fixed part and the strings' bytes are
  * left for the caller to put in.  For a reader that copies an entry's
  * bytes straight from the file into place.  Null when memory runs out. */
-PEVENT eventBlocksPlace(EVENTBLOCKS *blocks, ULONG cbPath, const ULONG cb[5]);
+/* Room for need bytes (a multiple of EVENT_BLOCK_ALIGN) at the start of a
+ * new block, taken for one record; null when memory runs out.  For
+ * eventBlocksPlace, when the current block is full. */
+PBYTE eventBlocksTakeNew(EVENTBLOCKS *blocks, size_t need);
+#define EVENT_BLOCK_ALIGN 8 /* records in a block lie at multiples of this */
+
+/* Inline, since a reader makes one record per entry of a file: a call
+ * would cost a good part of what making the record does. */
+static inline ULONG eventBlocksWithin(ULONG cb, ULONG limit) { return cb == 0 ? 1 : cb > limit ? limit : cb; }
+
+static inline PEVENT eventBlocksPlace(EVENTBLOCKS *blocks, ULONG cbPath, const ULONG cb[5]) {
+  if (!blocks) return 0;
+  if (cbPath == 0) cbPath = 1;
+  const ULONG title = eventBlocksWithin(cb[EVS_TITLE], EVENT_CB_TITLE);
+  const ULONG program = eventBlocksWithin(cb[EVS_PROGRAM], cbPath);
+  const ULONG parameters = eventBlocksWithin(cb[EVS_PARAMETERS], EVENT_CB_PARAMETERS);
+  const ULONG workingDir = eventBlocksWithin(cb[EVS_WORKINGDIR], cbPath);
+  const ULONG message = cb[4] == 0 ? 1 : cb[4];
+  const size_t cbStrings = (size_t)title + program + parameters + workingDir + message;
+  const size_t need = (sizeof(EVENT) + cbStrings + EVENT_BLOCK_ALIGN - 1) & ~(size_t)(EVENT_BLOCK_ALIGN - 1);
+  PBYTE at;
+  if (__builtin_expect(blocks->block && blocks->used + need <= blocks->size, 1)) {
+    at = blocks->block + blocks->used;
+    blocks->used += (ULONG)need;
+    ++blocks->made;
+  } else if (!(at = eventBlocksTakeNew(blocks, need))) {
+    return 0;
+  }
+  PEVENT event = (PEVENT)at;
+  event->next = 0;
+  event->cbPath = cbPath;
+  event->cbInline = (ULONG)cbStrings;
+  event->block = blocks->block;
+  /* The strings one behind the other in the order the events file keeps
+   * them. */
+  PSZ place = (PSZ)(event + 1);
+  event->title = place;
+  event->program = place += title;
+  event->parameters = place += program;
+  event->workingDir = place += parameters;
+  event->message = place + workingDir;
+  event->cbHeld[EVS_TITLE] = title;
+  event->cbHeld[EVS_PROGRAM] = program;
+  event->cbHeld[EVS_PARAMETERS] = parameters;
+  event->cbHeld[EVS_WORKINGDIR] = workingDir;
+  return event;
+}
 /* A record in the blocks equal to src, every string at its length.  Null
  * when memory runs out (nothing is reported). */
 PEVENT eventBlocksClone(EVENTBLOCKS *blocks, const EVENT *src);
