@@ -108,6 +108,75 @@ TEST_F(EventBlocks, WhenNoBlockCanBeHadNoRecordIsMade) {
   eventFree(copy);
 }
 
+// A reader fills a placed record in itself, straight from the file: the
+// place must lay the strings out behind the record at the sizes asked for
+// (cut to their limits), one record behind the other, and a record filled
+// that way goes its own way like any other.
+TEST_F(EventBlocks, PlacedRecordsLayTheirStringsOutBehindThemOneRecordBehindTheOther) {
+  const ULONG cb[5] = {0, 5, EVENT_CB_PARAMETERS + 100, 3, 7};
+  const ULONG held[4] = {1, 5, EVENT_CB_PARAMETERS, 3};
+  hooks().allocations = 0;
+  PEVENT first = eventBlocksPlace(&blocks, 260, cb);
+  PEVENT second = eventBlocksPlace(&blocks, 260, cb);
+  EXPECT_EQ(hooks().allocations, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  for (PEVENT e : {first, second}) {
+    PSZ behind = reinterpret_cast<PSZ>(e + 1);
+    EXPECT_EQ(e->title, behind);
+    EXPECT_EQ(e->program, behind + 1);
+    EXPECT_EQ(e->parameters, behind + 1 + 5);
+    EXPECT_EQ(e->workingDir, behind + 1 + 5 + EVENT_CB_PARAMETERS);
+    EXPECT_EQ(e->message, behind + 1 + 5 + EVENT_CB_PARAMETERS + 3);
+    for (ULONG i = 0; i < 4; ++i) EXPECT_EQ(e->cbHeld[i], held[i]) << "string " << i;
+    EXPECT_EQ(e->cbInline, 1u + 5 + EVENT_CB_PARAMETERS + 3 + 7);
+    EXPECT_EQ(e->cbPath, 260u);
+    EXPECT_EQ(e->next, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(e) % alignof(EVENT), 0u);
+  }
+  EXPECT_GE(reinterpret_cast<PBYTE>(second), reinterpret_cast<PBYTE>(first + 1) + first->cbInline);
+  // Filled in as a reader fills them: the fixed part, then every byte of
+  // every string, up to the message's end.
+  for (PEVENT e : {first, second}) {
+    std::memcpy(e, sources[0], EVENT_FIXED_SIZE);
+    std::strcpy(e->title, "");
+    std::strcpy(e->program, "C:\\A");
+    std::memset(e->parameters, 'p', EVENT_CB_PARAMETERS - 1);
+    e->parameters[EVENT_CB_PARAMETERS - 1] = '\0';
+    std::strcpy(e->workingDir, "C:");
+    std::strcpy(e->message, "Gym at");
+  }
+  eventFree(first);
+  EXPECT_STREQ(second->message, "Gym at");
+  EXPECT_EQ(std::string(second->parameters), std::string(EVENT_CB_PARAMETERS - 1, 'p'));
+  EXPECT_EQ(second->key, sources[0]->key);
+  // Edited, it grows out of the block like a clone does.
+  ASSERT_EQ(eventSetString(second, EVS_PROGRAM, "C:\\APPS\\LONGER.EXE"), 0u);
+  EXPECT_STREQ(second->program, "C:\\APPS\\LONGER.EXE");
+  EXPECT_STREQ(second->workingDir, "C:");
+  eventFree(second);
+}
+
+TEST_F(EventBlocks, APlaceThatDoesNotFitTheBlockTakesANewOneOrNone) {
+  // Most of the block taken by one record; the next does not fit.
+  const ULONG large[5] = {1, 1, 1, 1, kBlock - 1024};
+  const ULONG small[5] = {1, 1, 1, 1, 2000};
+  PEVENT big = eventBlocksPlace(&blocks, 260, large);
+  ASSERT_NE(big, nullptr);
+  hooks().failAllocation = 1;
+  EXPECT_EQ(eventBlocksPlace(&blocks, 260, small), nullptr);
+  PEVENT next = eventBlocksPlace(&blocks, 260, small);
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next->block, big->block);
+  EXPECT_EQ(reinterpret_cast<PBYTE>(next), static_cast<PBYTE>(next->block) + (reinterpret_cast<PBYTE>(big) -
+                                                                               static_cast<PBYTE>(big->block)))
+      << "a record taken from a new block lies at its start, as the first of the old one did";
+  std::memcpy(next->message, "fits", 5);
+  eventFree(big);
+  EXPECT_STREQ(next->message, "fits");
+  eventFree(next);
+}
+
 // ---- Freed one by one ------------------------------------------------------
 
 struct FreeOrder {

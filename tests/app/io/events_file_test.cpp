@@ -370,6 +370,93 @@ INSTANTIATE_TEST_SUITE_P(
         InnerZeroCase{"NoZeroInside", "Gym", true, EVENTS_EOF, "Gym"}),
     [](const testing::TestParamInfo<InnerZeroCase> &info) { return std::string(info.param.name); });
 
+// An entry that lies whole in the reader's buffer is copied into its
+// record and summed in one pass, many bytes at a time, with the last
+// bytes of a run that does not fill a whole step taken apart.  Every byte
+// of every string must count, whatever the strings' total: a byte changed
+// is refused, and a zero changed ends the string where its length ends,
+// as the careful way reads it.
+struct LayoutCase {
+  const char *name;
+  Texts texts;
+  std::string workingDirRead;  // what the working directory reads back as
+};
+
+void PrintTo(const LayoutCase &c, std::ostream *out) { *out << c.name; }
+
+Texts textsOf(std::string title, std::string program, std::string parameters, std::string dir,
+              std::string message) {
+  Texts t;
+  t.title = std::move(title);
+  t.program = std::move(program);
+  t.parameters = std::move(parameters);
+  t.workingDir = std::move(dir);
+  t.message = std::move(message);
+  return t;
+}
+
+class EventsFileLayout : public EventsFile, public testing::WithParamInterface<LayoutCase> {
+ protected:
+  // The offsets, from the strings' start, that are checked: all of them
+  // for a short entry, those near the ends of the steps for a long one.
+  static std::vector<size_t> offsetsToChange(size_t cbStrings) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < cbStrings; ++i)
+      if (cbStrings < 200 || i < 80 || i + 80 > cbStrings || (i % 4096) < 40 || (i % 4096) > 4050) at.push_back(i);
+    return at;
+  }
+};
+
+TEST_P(EventsFileLayout, EveryStoredByteCountsAndTheStringsReadBack) {
+  const LayoutCase &c = GetParam();
+  EVENT fixed = sampleFixed(9);
+  const Bytes good = entry301(fixed, c.texts);
+  writeRaw("Tarvo - Events v3.0.1", {good});
+  ASSERT_EQ(load(), EVENTS_EOF);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(std::string(records[0]->title), c.texts.title);
+  EXPECT_EQ(std::string(records[0]->program), c.texts.program);
+  EXPECT_EQ(std::string(records[0]->parameters), c.texts.parameters);
+  EXPECT_EQ(std::string(records[0]->workingDir), c.workingDirRead);
+  EXPECT_EQ(std::string(eventMessage(records[0])), c.texts.message);
+
+  std::vector<size_t> zeros;  // each string's zero, from the strings' start
+  size_t end = 0;
+  for (int s = 0; s < 5; ++s) zeros.push_back((end += c.texts.at(s).size() + 1) - 1);
+  const size_t strings = EVENT_FIXED_SIZE + EVENTS_LENGTHS_301;
+  for (size_t at : offsetsToChange(good.size() - strings)) {
+    Bytes changed = good;
+    bool isZero = std::find(zeros.begin(), zeros.end(), at) != zeros.end();
+    changed[strings + at] = isZero ? 'X' : static_cast<uint8_t>(changed[strings + at] + 1);
+    writeRaw("Tarvo - Events v3.0.1", {good, changed});
+    if (isZero) {
+      ASSERT_EQ(load(), EVENTS_EOF) << "zero at " << at << " changed";
+      ASSERT_EQ(records.size(), 2u);
+      EXPECT_TRUE(sameRecord(records[1], records[0])) << "zero at " << at << " changed";
+    } else {
+      ASSERT_EQ(load(), static_cast<ULONG>(ERROR_INVALID_DATA)) << "byte " << at << " changed";
+      EXPECT_EQ(records.size(), 1u);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, EventsFileLayout,
+    testing::Values(
+        LayoutCase{"AllEmpty", textsOf("", "", "", "", ""), ""},
+        LayoutCase{"FifteenBytes", textsOf("Gym", "", "", "", "Go now!"), ""},
+        LayoutCase{"SixteenBytes", textsOf("Gym", "", "", "", "Go now!!"), ""},
+        LayoutCase{"SeventeenBytes", textsOf("Gym", "", "", "", "Go now!!!"), ""},
+        LayoutCase{"ThirtyTwoBytes", textsOf("Dentist", "C:\\D.EXE", "", "C:", "Call Bob!!"), "C:"},
+        LayoutCase{"ThirtyThreeBytes", textsOf("Dentist", "C:\\D.EXE", "", "C:\\X", "Call Bob!"), "C:\\X"},
+        LayoutCase{"HighBytesOnly", textsOf(std::string(40, '\xFF'), std::string(200, '\xFE'),
+                                            std::string(511, '\xFD'), std::string(100, '\xFC'),
+                                            std::string(700, '\xFB')),
+                   std::string(100, '\xFC')},
+        LayoutCase{"ALongMessageBeyondTheZeroCountersReach",
+                   textsOf("Report", "", "", "C:\\WORK\\", std::string(3 * 4096 + 77, 'm')), "C:\\WORK"}),
+    [](const testing::TestParamInfo<LayoutCase> &info) { return std::string(info.param.name); });
+
 // ---- Version 30 ----------------------------------------------------------------
 
 struct Record30 {
