@@ -16,6 +16,11 @@
 
 namespace plat::display {
 
+// What every surface's window listens to; an input context may add more.
+constexpr long kSurfaceEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                                   PointerMotionMask | FocusChangeMask | ExposureMask | StructureNotifyMask |
+                                   PropertyChangeMask;
+
 struct X11Surface {
   SurfaceId id = 0;
   uint64_t user = 0;
@@ -90,8 +95,10 @@ struct X11Display::Impl {
   ClipboardRead read;
 
   // The input method (none when the locale has no support): opened at
-  // open, its contexts kept with the surfaces.  Used under mutex.
+  // the first key press, its contexts kept with the surfaces.  Used under
+  // mutex.
   XIM im = nullptr;
+  bool im_tried = false;  // opened once already (or found missing)
   XIMStyle im_style = 0;
   std::atomic<bool> im_lost{false};  // its server went away
 
@@ -133,8 +140,9 @@ struct X11Display::Impl {
 
   // The input method (x11_input_method.cpp).  Mutex held for the contexts.
   void open_input_method();
+  void open_input_method_for_keys();
   void close_input_method();
-  void make_input_context(X11Surface &surface, long event_mask);
+  void make_input_context(X11Surface &surface);
   void drop_input_context(X11Surface &surface);
   void forget_lost_input_method();
   // Event thread: true when the input method took the event (part of a
