@@ -30,8 +30,6 @@ struct X11Surface {
   unsigned long configure_serial = 0;  // request serial of our last move or size
   cairo_surface_t *image = nullptr;  // null while hidden, and while let go of (backing holds the pixels)
   uint32_t last_used_ms = 0;         // when the layer last asked for the image or presented it
-  uint32_t let_go_ms = 0;            // when its image was last let go of
-  bool drawn_often = false;          // read back a while, not long, after being let go of
   PresentedTiles presented;          // what of the image the server has
   SurfaceId transient_for = 0;
   bool mapped = false;    // shown by the layer
@@ -128,7 +126,6 @@ struct X11Display::Impl {
   // its backing pixmap (x11_pixels.cpp).  Mutex held; the caller nudges the
   // event thread afterwards (the reply may bring events in).
   bool bring_back_image(X11Surface &surface);
-  ImageKeeping keeping;  // as last asked for by release_images()
   void set_normal_hints(const X11Surface &surface);
   void set_window_type(const X11Surface &surface);
   void set_urgency_hint(const X11Surface &surface);
