@@ -159,8 +159,16 @@ start_neighbour() {
   read -r -t 30 line <&"${NEIGHBOUR[0]}" || fail "the neighbour did not start"
 }
 
+# Measured as the process idles all day: past the one-off work after
+# loading, and past the minute change after it, at which the main window
+# is drawn again and the allocator gives back what the first save freed.
 figure_memory() {
   idle_process
+  wait_past_first_quarters
+  local minute
+  minute=$(next_second_of_minute "$(date +%s)" 3)
+  while [ "$(date +%s)" -lt "$minute" ]; do sleep 1; done
+  settle "$idle_pid"
   local rss rss_mb alone beside
   rss=$(awk '/^Rss:/ { print $2 }' /proc/"$idle_pid"/smaps_rollup)
   rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
