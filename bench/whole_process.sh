@@ -2,13 +2,15 @@
 # The whole-process figures of the dispatcher, measured from outside on a
 # private X server (Xvfb), each printed with the goal it is judged by:
 #   start-up   start -> main window mapped and painted (median), beside xterm
-#   memory     resident and private memory with 1,000 events, idle
+#   memory     resident and private memory with 1,000 events, idle (private
+#              also beside a neighbour mapping the system libraries, as a
+#              desktop's other programs do)
 #   idle       processor time of all threads over a stretch with none due
 #   dispatch   how late a Program event starts after hh:mm:00 (p50/p99),
 #              with 1,000 and with 10,000 events, 3 due a minute
 # usage: bench/whole_process.sh BUILD [--short] [start-up|memory|idle|dispatch ...]
 #   --short: 20 s of idle instead of 120 s, one dispatch minute instead of 3.
-# The helpers (first_paint, stamp, tick, dispatch_events) come from
+# The helpers (first_paint, stamp, tick, neighbour, dispatch_events) come from
 # BUILD/bin, or from $BENCH_TOOLS when BUILD is an older build without them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,7 +35,7 @@ out=$build/bench/whole_process
 source "$here/../tests/e2e/lib/x11_session.sh"
 tools=${BENCH_TOOLS:-$build/bin}
 record=$build/bin/record
-for tool in "$record" "$tools/first_paint" "$tools/stamp" "$tools/tick" "$tools/dispatch_events"; do
+for tool in "$record" "$tools/first_paint" "$tools/stamp" "$tools/tick" "$tools/neighbour" "$tools/dispatch_events"; do
   [ -x "$tool" ] || { echo "$name: $tool is missing: build it first"; exit 1; }
 done
 need_tools Xvfb xdotool
@@ -140,17 +142,43 @@ idle_process() {
   settle "$idle_pid"
 }
 
+private_mb() {  # PID: private (clean and dirty) memory in MB
+  awk '/^Private_(Clean|Dirty):/ { s += $2 } END { printf "%.1f", s / 1024 }' /proc/"$1"/smaps_rollup
+}
+
+# Starts the neighbour (bench/support/neighbour.c) on every file the
+# process maps from outside the build: the system libraries, fonts and
+# font caches, which on a desktop the other programs map too.
+start_neighbour() {
+  local files
+  mapfile -t files < <(awk -v build="$build" '$6 ~ /^\// && index($6, build) != 1 { print $6 }' /proc/"$1"/maps | sort -u)
+  coproc NEIGHBOUR { exec "$tools/neighbour" "${files[@]}"; }
+  pids+=($NEIGHBOUR_PID)
+  neighbour_pid=$NEIGHBOUR_PID
+  local line
+  read -r -t 30 line <&"${NEIGHBOUR[0]}" || fail "the neighbour did not start"
+}
+
+# Measured as the process idles all day: past the one-off work after
+# loading, and past the minute change after it, at which the main window
+# is drawn again and the allocator gives back what the first save freed.
 figure_memory() {
   idle_process
-  local rss private
+  wait_past_first_quarters
+  local minute
+  minute=$(next_second_of_minute "$(date +%s)" 3)
+  while [ "$(date +%s)" -lt "$minute" ]; do sleep 1; done
+  settle "$idle_pid"
+  local rss rss_mb alone beside
   rss=$(awk '/^Rss:/ { print $2 }' /proc/"$idle_pid"/smaps_rollup)
-  private=$(awk '/^Private_(Clean|Dirty):/ { s += $2 } END { print s }' /proc/"$idle_pid"/smaps_rollup)
-  local rss_mb private_mb
   rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
-  private_mb=$(awk -v k="$private" 'BEGIN { printf "%.1f", k / 1024 }')
-  echo "memory: resident $rss_mb MB (goal <= 18: $(verdict "$rss_mb" 18)), private $private_mb MB (goal <= 4: $(verdict "$private_mb" 4)), $(ls /proc/"$idle_pid"/task | wc -l) threads"
-  # Where the private part lies.  Libraries' pages count as private while
-  # no other process maps them (on a desktop most are shared).
+  alone=$(private_mb "$idle_pid")
+  start_neighbour "$idle_pid"
+  beside=$(private_mb "$idle_pid")
+  echo "memory: resident $rss_mb MB (goal <= 18: $(verdict "$rss_mb" 18)), $(ls /proc/"$idle_pid"/task | wc -l) threads"
+  echo "memory: private $beside MB beside a session mapping the same system libraries and fonts (goal <= 4: $(verdict "$beside" 4)); $alone MB as the only process mapping them"
+  # Where the private part lies, beside the neighbour: what the system
+  # libraries still hold privately is their own data.
   awk -v build="$build" '
     /^[0-9a-f]+-[0-9a-f]+ / {
       name = $6
@@ -165,6 +193,7 @@ figure_memory() {
       sep = ""; for (n in mine) { printf "%s%s %d", sep, n, mine[n]; sep = ", " }
       printf "), other libraries %d, other %d\n", kb["lib"], kb["other"]
     }' /proc/"$idle_pid"/smaps
+  kill "$neighbour_pid" 2>/dev/null || true
 }
 
 # Beside the dispatcher runs the yardstick, a process that only wakes every

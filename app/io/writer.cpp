@@ -44,7 +44,10 @@ struct Stashed {
 constexpr ULONG kMostStashed = 65536;
 
 constexpr size_t kFirstCapacity = 64 * 1024;
-constexpr size_t kKeptCapacity = 1024 * 1024;  // larger buffers are given back after a rewrite
+// A buffer that grew past its first size is given back after the rewrite:
+// saves come minutes or hours apart, and a kept buffer of a few hundred
+// kilobytes would stay resident all that time for a few page faults saved.
+constexpr size_t kKeptCapacity = kFirstCapacity;
 constexpr size_t kMostGathered = 1024u * 1024u * 1024u;
 
 struct WriterState {

@@ -174,16 +174,10 @@ constexpr size_t kMaxClipboardBytes = 1 << 20;
 constexpr uint32_t kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 4;
 
-// When release_images() lets go of an image.  Bringing one back costs
-// more than keeping it for a window drawn at intervals (the main window
-// every minute): one brought back between same_stretch_ms and
-// drawn_often_ms after it was let go of keeps its next image until it has
-// gone drawn_often_ms unused.  A return sooner belongs to the same stretch
-// of drawing (start-up, someone at work in the window) and says nothing.
+// When release_images() lets go of an image: once nothing has used it for
+// unused_ms.
 struct ImageKeeping {
   uint32_t unused_ms = 500;
-  uint32_t same_stretch_ms = 10'000;
-  uint32_t drawn_often_ms = 150'000;
 };
 
 class Display {

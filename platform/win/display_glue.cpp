@@ -34,10 +34,9 @@ namespace disp = plat::display;
 constexpr uint32_t kOwnFocusMs = 2000;
 
 // A window's image is let go of once it has not been drawn into for half a
-// second (a dialog being typed into keeps it between the keys, the Posted
-// Events desktop does not), or for two and a half minutes once it has shown
-// to be drawn at intervals (the main window, every minute).
-constexpr disp::ImageKeeping kImageKeeping = {500, 10'000, 150'000};
+// second: a dialog being typed into keeps it between the keys, the Posted
+// Events desktop and the main window between their minutes do not.
+constexpr disp::ImageKeeping kImageKeeping = {500};
 
 struct State {
   std::mutex mutex;

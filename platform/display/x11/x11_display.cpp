@@ -112,7 +112,6 @@ std::unique_ptr<X11Display> X11Display::open(const std::string &name, std::strin
   // A window manager that starts or ends later shows on the root's properties.
   XSelectInput(dpy, impl->root, PropertyChangeMask);
   impl->check_window_manager();
-  impl->open_input_method();
   impl->gc = XCreateGC(dpy, impl->root, 0, nullptr);
   XSetForeground(dpy, impl->gc, BlackPixel(dpy, impl->screen));
   XSetGraphicsExposures(dpy, impl->gc, False);
@@ -198,10 +197,7 @@ SurfaceId X11Display::create_surface(const SurfaceParams &params) {
   XSetWindowAttributes attributes = {};
   attributes.background_pixel = BlackPixel(x.dpy, x.screen);
   attributes.bit_gravity = SouthWestGravity;  // surfaces grow from the lower left
-  const long event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                          PointerMotionMask | FocusChangeMask | ExposureMask | StructureNotifyMask |
-                          PropertyChangeMask;
-  attributes.event_mask = event_mask;
+  attributes.event_mask = kSurfaceEventMask;
   Window window = XCreateWindow(x.dpy, x.root, g.x, x.top_of(g), g.width, g.height, 0, CopyFromParent,
                                 InputOutput, CopyFromParent, CWBackPixel | CWBitGravity | CWEventMask,
                                 &attributes);
@@ -238,7 +234,7 @@ SurfaceId X11Display::create_surface(const SurfaceParams &params) {
     XSetTransientForHint(x.dpy, window, owner->window);
   }
   x.set_window_type(*surface);
-  x.make_input_context(*surface, event_mask);
+  x.make_input_context(*surface);
   SurfaceId id = x.next_id++;
   surface->id = id;
   x.by_window[window] = id;

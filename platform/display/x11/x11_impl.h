@@ -16,6 +16,11 @@
 
 namespace plat::display {
 
+// What every surface's window listens to; an input context may add more.
+constexpr long kSurfaceEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                                   PointerMotionMask | FocusChangeMask | ExposureMask | StructureNotifyMask |
+                                   PropertyChangeMask;
+
 struct X11Surface {
   SurfaceId id = 0;
   uint64_t user = 0;
@@ -25,8 +30,6 @@ struct X11Surface {
   unsigned long configure_serial = 0;  // request serial of our last move or size
   cairo_surface_t *image = nullptr;  // null while hidden, and while let go of (backing holds the pixels)
   uint32_t last_used_ms = 0;         // when the layer last asked for the image or presented it
-  uint32_t let_go_ms = 0;            // when its image was last let go of
-  bool drawn_often = false;          // read back a while, not long, after being let go of
   PresentedTiles presented;          // what of the image the server has
   SurfaceId transient_for = 0;
   bool mapped = false;    // shown by the layer
@@ -90,8 +93,10 @@ struct X11Display::Impl {
   ClipboardRead read;
 
   // The input method (none when the locale has no support): opened at
-  // open, its contexts kept with the surfaces.  Used under mutex.
+  // the first key press, its contexts kept with the surfaces.  Used under
+  // mutex.
   XIM im = nullptr;
+  bool im_tried = false;  // opened once already (or found missing)
   XIMStyle im_style = 0;
   std::atomic<bool> im_lost{false};  // its server went away
 
@@ -121,7 +126,6 @@ struct X11Display::Impl {
   // its backing pixmap (x11_pixels.cpp).  Mutex held; the caller nudges the
   // event thread afterwards (the reply may bring events in).
   bool bring_back_image(X11Surface &surface);
-  ImageKeeping keeping;  // as last asked for by release_images()
   void set_normal_hints(const X11Surface &surface);
   void set_window_type(const X11Surface &surface);
   void set_urgency_hint(const X11Surface &surface);
@@ -133,8 +137,9 @@ struct X11Display::Impl {
 
   // The input method (x11_input_method.cpp).  Mutex held for the contexts.
   void open_input_method();
+  void open_input_method_for_keys();
   void close_input_method();
-  void make_input_context(X11Surface &surface, long event_mask);
+  void make_input_context(X11Surface &surface);
   void drop_input_context(X11Surface &surface);
   void forget_lost_input_method();
   // Event thread: true when the input method took the event (part of a

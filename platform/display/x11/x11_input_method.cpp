@@ -2,6 +2,12 @@
 // method servers turn key presses into characters through XIM, one input
 // context per surface.  Without an input method keys are looked up one by
 // one, as XLookupString does.
+//
+// The method opens at the first key press rather than with the display:
+// the built-in one parses the locale's whole compose table (half a
+// megabyte of heap), which a dispatcher nobody types into never needs.
+// That first press is filtered through the contexts made for it, so a
+// dead key or compose key typed first composes as any other.
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
@@ -104,20 +110,34 @@ void X11Display::Impl::open_input_method() {
   XSetIMValues(im, XNDestroyCallback, &destroyed, nullptr);
 }
 
+// Mutex held, on the event thread.  The locale is lent process-wide for
+// the opening (Xlib reads it only from there); the C library keeps every
+// locale it loaded, and the rendering libraries read the locale's name
+// once at start-up, so the other threads see no more than a moment's
+// other character type, in which the layer converts nothing.
+void X11Display::Impl::open_input_method_for_keys() {
+  if (im_tried) return;
+  im_tried = true;
+  open_input_method();
+  if (!im) return;
+  for (auto &[id, surface] : surfaces) make_input_context(*surface);
+  if (X11Surface *surface = find(focused); surface && surface->ic) XSetICFocus(surface->ic);
+}
+
 void X11Display::Impl::close_input_method() {
   for (auto &[id, surface] : surfaces) drop_input_context(*surface);
   if (im && !im_lost.load()) XCloseIM(im);
   im = nullptr;
 }
 
-void X11Display::Impl::make_input_context(X11Surface &surface, long event_mask) {
-  if (!im || im_lost.load()) return;
+void X11Display::Impl::make_input_context(X11Surface &surface) {
+  if (!im || im_lost.load() || surface.ic) return;
   surface.ic = XCreateIC(im, XNInputStyle, im_style, XNClientWindow, surface.window, XNFocusWindow, surface.window,
                          nullptr);
   if (!surface.ic) return;
   long wanted = 0;
-  if (XGetICValues(surface.ic, XNFilterEvents, &wanted, nullptr) == nullptr && (wanted & ~event_mask))
-    XSelectInput(dpy, surface.window, event_mask | wanted);
+  if (XGetICValues(surface.ic, XNFilterEvents, &wanted, nullptr) == nullptr && (wanted & ~kSurfaceEventMask))
+    XSelectInput(dpy, surface.window, kSurfaceEventMask | wanted);
 }
 
 void X11Display::Impl::drop_input_context(X11Surface &surface) {
@@ -130,10 +150,12 @@ void X11Display::Impl::forget_lost_input_method() {
   if (!im_lost.load() || !im) return;
   for (auto &[id, surface] : surfaces) surface->ic = nullptr;
   im = nullptr;
+  im_tried = false;  // the next key press asks again (a restarted server, or the built-in one)
 }
 
 bool X11Display::Impl::filtered_by_input_method(XEvent &event) {
   std::lock_guard<std::mutex> lock(mutex);
+  if (event.type == KeyPress) open_input_method_for_keys();
   forget_lost_input_method();
   if (!im) return false;
   // The method may rewrite the event (the key of a finished sequence comes

@@ -6,8 +6,9 @@
 // Events desktop for most of a session) need not keep the same pixels in the process as well: its image is freed
 // and read back from the pixmap the next time the layer asks for it.  The
 // screen never sees the difference: the pixmap stays as it is.  A window
-// drawn at intervals (the main window at every minute) keeps its image
-// longer, so reading back does not become a cost of every repaint.
+// drawn at intervals (the main window at every minute) is read back for
+// each drawing: well under a millisecond a minute, where keeping it would
+// hold its whole image in the process all day.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -66,8 +67,6 @@ void copy_into(const XImage &shot, const Visual &visual, bool direct, cairo_surf
 
 bool X11Display::Impl::bring_back_image(X11Surface &surface) {
   if (surface.image || !surface.backing) return surface.image != nullptr;
-  uint32_t away_ms = monotonic_ms() - surface.let_go_ms;
-  if (away_ms >= keeping.same_stretch_ms && away_ms < keeping.drawn_often_ms) surface.drawn_often = true;
   const Rect &g = surface.geometry;
   cairo_surface_t *image = make_image(g.width, g.height);
   if (!image) return false;
@@ -87,14 +86,13 @@ bool X11Display::Impl::bring_back_image(X11Surface &surface) {
 size_t X11Display::release_images(const ImageKeeping &keeping, uint32_t *next_ms) {
   Impl &x = *impl_;
   std::lock_guard<std::mutex> lock(x.mutex);
-  x.keeping = keeping;
   uint32_t now = monotonic_ms();
   uint32_t next = UINT32_MAX;
   size_t released = 0;
   for (auto &[id, surface] : x.surfaces) {
     cairo_surface_t *image = surface->image;
     if (!image || !surface->backing) continue;
-    uint32_t keep_ms = surface->drawn_often ? std::max(keeping.unused_ms, keeping.drawn_often_ms) : keeping.unused_ms;
+    uint32_t keep_ms = keeping.unused_ms;
     uint32_t unused_ms = now - surface->last_used_ms;
     if (unused_ms < keep_ms) {
       next = std::min(next, keep_ms - unused_ms);
@@ -105,8 +103,6 @@ size_t X11Display::release_images(const ImageKeeping &keeping, uint32_t *next_ms
     released += static_cast<size_t>(cairo_image_surface_get_stride(image)) * cairo_image_surface_get_height(image);
     cairo_surface_destroy(image);
     surface->image = nullptr;
-    surface->let_go_ms = now;
-    surface->drawn_often = false;  // no longer: it went unused that long
   }
   if (next_ms) *next_ms = next;
   return released;

@@ -190,27 +190,6 @@ TEST_P(X11Release, ImageInUseIsKept) {
   EXPECT_EQ(display_->release_images(kAtOnce), image_bytes(kWidth, kHeight));
 }
 
-// Reading an image back costs more than keeping it for a window drawn at
-// intervals: one brought back a while (not at once) after it was let go of
-// keeps the next image while it is drawn within the longer time.  Brought
-// back at once, it belongs to the same stretch of drawing and keeps nothing.
-TEST_P(X11Release, AWindowDrawnAtIntervalsKeepsItsImage) {
-  const ImageKeeping keeping = {0, 50, 60'000};
-  std::vector<uint32_t> painted;
-  SurfaceId id = open_painted(&painted);
-  ASSERT_GT(display_->release_images(keeping), 0u);
-  ASSERT_NE(display_->image(id), nullptr);
-  ASSERT_TRUE(display_->present(id, {0, 0, kWidth, kHeight}));
-  ASSERT_GT(display_->release_images(keeping), 0u) << "brought back at once: the same stretch of drawing";
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
-  cairo_surface_t *image = display_->image(id);
-  ASSERT_NE(image, nullptr);
-  ASSERT_TRUE(display_->present(id, {0, 0, kWidth, kHeight}));
-  EXPECT_EQ(display_->release_images(keeping), 0u) << "brought back after a while: drawn at intervals";
-  EXPECT_EQ(display_->image(id), image);
-  EXPECT_EQ(pixels_of(image), painted);
-}
-
 // Drawing into the image brought back puts what changed, and the rest of
 // the window (also where it is uncovered again) shows what it showed.
 TEST_P(X11Release, DrawingAfterwardsShowsTheNewAndKeepsTheOld) {

@@ -390,6 +390,32 @@ TEST_F(X11, DeadKeysAndComposeSequencesTypeOneCharacter) {
   }
 }
 
+// The input method opens at the first key press: windows made before it
+// and after it compose alike.
+TEST_F(X11, AWindowMadeAfterTheFirstKeyComposesToo) {
+  SurfaceId first = open_shown({50, 50, 200, 100}, 1);
+  activate_and_wait(first);
+  map_spare_key(XK_dead_acute);
+  tap(XK_q);
+  ASSERT_TRUE(log_.wait_for_type(EventType::KeyUp));
+  SurfaceId later = open_shown({300, 50, 200, 100}, 2);
+  activate_and_wait(later);
+  log_.clear();
+  tap(XK_dead_acute);
+  tap(XK_e);
+  auto downs = [&] {
+    std::vector<Event> found;
+    for (const Event &e : log_.events())
+      if (e.type == EventType::KeyDown) found.push_back(e);
+    return found;
+  };
+  ASSERT_TRUE(eventually([&] { return !downs().empty(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(downs().size(), 1u);
+  EXPECT_EQ(downs()[0].surface, later);
+  EXPECT_EQ(uint32_t(downs()[0].codepoint), uint32_t(U'\u00e9'));
+}
+
 TEST_F(X11, AHeldKeyRepeatsAsPressesOnly) {
   SurfaceId id = open_shown({50, 50, 200, 100});
   activate_and_wait(id);
