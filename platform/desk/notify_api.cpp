@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -25,6 +26,7 @@
 
 #include "platform/core/cp437.h"
 #include "platform/core/datadir.h"
+#include "bus_library.h"
 #include "notify_markup.h"
 #include "plat/desk.h"
 #include "plat/errors.h"
@@ -67,16 +69,17 @@ struct CallContext {
 
 class Notifier {
  public:
-  Notifier(sd_bus *bus, int wake, HWND hwnd, ULONG msg) : bus_(bus), wake_(wake), hwnd_(hwnd), msg_(msg) {}
+  Notifier(const BusLibrary &sd, sd_bus *bus, int wake, HWND hwnd, ULONG msg)
+      : sd_(sd), bus_(bus), wake_(wake), hwnd_(hwnd), msg_(msg) {}
   ~Notifier() {
-    sd_bus_flush_close_unref(bus_);
+    sd_.flush_close_unref(bus_);
     ::close(wake_);
   }
 
   APIRET Subscribe() {
-    if (sd_bus_match_signal(bus_, nullptr, kService, kPath, kInterface, "ActionInvoked", OnAction, this) < 0)
+    if (sd_.match_signal(bus_, nullptr, kService, kPath, kInterface, "ActionInvoked", OnAction, this) < 0)
       return ERROR_NOT_SUPPORTED;
-    if (sd_bus_match_signal(bus_, nullptr, kService, kPath, kInterface, "NotificationClosed", OnClosed, this) < 0)
+    if (sd_.match_signal(bus_, nullptr, kService, kPath, kInterface, "NotificationClosed", OnClosed, this) < 0)
       return ERROR_NOT_SUPPORTED;
     return NO_ERROR;
   }
@@ -127,7 +130,7 @@ class Notifier {
         break;
       }
       int r;
-      while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+      while ((r = sd_.process(bus_, nullptr)) > 0) {
       }
       // The bus is gone (the session ended): nothing more will come.
       if (r < 0) {
@@ -157,10 +160,10 @@ class Notifier {
   }
 
   void Poll() {
-    pollfd fds[2] = {{sd_bus_get_fd(bus_), static_cast<short>(sd_bus_get_events(bus_)), 0}, {wake_, POLLIN, 0}};
+    pollfd fds[2] = {{sd_.get_fd(bus_), static_cast<short>(sd_.get_events(bus_)), 0}, {wake_, POLLIN, 0}};
     uint64_t until = UINT64_MAX;
     int timeout = -1;
-    if (sd_bus_get_timeout(bus_, &until) >= 0 && until != UINT64_MAX) {
+    if (sd_.get_timeout(bus_, &until) >= 0 && until != UINT64_MAX) {
       timespec now = {};
       clock_gettime(CLOCK_MONOTONIC, &now);
       uint64_t now_us = static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
@@ -194,41 +197,41 @@ class Notifier {
   void CloseAll() {
     for (auto &[tag, shown] : shown_)
       if (shown.open) CloseNow(shown);
-    sd_bus_flush(bus_);
+    sd_.flush(bus_);
   }
 
   void CloseNow(Shown &shown) {
-    sd_bus_call_method_async(bus_, nullptr, kService, kPath, kInterface, "CloseNotification", nullptr, nullptr, "u",
+    sd_.call_method_async(bus_, nullptr, kService, kPath, kInterface, "CloseNotification", nullptr, nullptr, "u",
                              shown.id);
     shown.open = false;
   }
 
   void Send(const Job &job, Shown &shown) {
     sd_bus_message *m = nullptr;
-    if (sd_bus_message_new_method_call(bus_, &m, kService, kPath, kInterface, "Notify") < 0) return;
+    if (sd_.message_new_method_call(bus_, &m, kService, kPath, kInterface, "Notify") < 0) return;
     std::vector<std::string> keys;
     for (size_t i = 0; i < job.labels.size(); ++i) keys.push_back(i == 0 ? kDefaultKey : "a" + std::to_string(i));
     uint32_t replaces = shown.open ? shown.id : 0;
-    bool ok = sd_bus_message_append(m, "susss", job.app.c_str(), replaces, job.icon.c_str(), job.summary.c_str(),
+    bool ok = sd_.message_append(m, "susss", job.app.c_str(), replaces, job.icon.c_str(), job.summary.c_str(),
                                     job.body.c_str()) >= 0 &&
-              sd_bus_message_open_container(m, 'a', "s") >= 0;
+              sd_.message_open_container(m, 'a', "s") >= 0;
     for (size_t i = 0; ok && i < keys.size(); ++i)
-      ok = sd_bus_message_append(m, "ss", keys[i].c_str(), job.labels[i].c_str()) >= 0;
-    ok = ok && sd_bus_message_close_container(m) >= 0 &&
-         sd_bus_message_append(m, "a{sv}", 1, "urgency", "y", static_cast<uint8_t>(job.urgency)) >= 0 &&
-         sd_bus_message_append(m, "i", static_cast<int32_t>(-1)) >= 0;
+      ok = sd_.message_append(m, "ss", keys[i].c_str(), job.labels[i].c_str()) >= 0;
+    ok = ok && sd_.message_close_container(m) >= 0 &&
+         sd_.message_append(m, "a{sv}", 1, "urgency", "y", static_cast<uint8_t>(job.urgency)) >= 0 &&
+         sd_.message_append(m, "i", static_cast<int32_t>(-1)) >= 0;
     sd_bus_slot *slot = nullptr;
     auto *context = new CallContext{this, job.tag};
-    if (ok && sd_bus_call_async(bus_, &slot, m, OnNotifyReply, context, 0) >= 0) {
-      sd_bus_slot_set_destroy_callback(slot, [](void *p) { delete static_cast<CallContext *>(p); });
-      sd_bus_slot_set_floating(slot, 1);
-      sd_bus_slot_unref(slot);
+    if (ok && sd_.call_async(bus_, &slot, m, OnNotifyReply, context, 0) >= 0) {
+      sd_.slot_set_destroy_callback(slot, [](void *p) { delete static_cast<CallContext *>(p); });
+      sd_.slot_set_floating(slot, 1);
+      sd_.slot_unref(slot);
       shown.waiting = true;
       shown.keys = std::move(keys);
     } else {
       delete context;
     }
-    sd_bus_message_unref(m);
+    sd_.message_unref(m);
   }
 
   static int OnNotifyReply(sd_bus_message *m, void *userdata, sd_bus_error *) {
@@ -238,7 +241,7 @@ class Notifier {
     shown.waiting = false;
     uint32_t id = 0;
     // No service, or it refused: quietly nothing is shown.
-    if (sd_bus_message_is_method_error(m, nullptr) || sd_bus_message_read(m, "u", &id) < 0 || id == 0) {
+    if (self->sd_.message_is_method_error(m, nullptr) || self->sd_.message_read(m, "u", &id) < 0 || id == 0) {
       shown.open = false;
     } else {
       shown.id = id;
@@ -270,7 +273,7 @@ class Notifier {
     auto *self = static_cast<Notifier *>(userdata);
     uint32_t id = 0;
     const char *key = nullptr;
-    if (sd_bus_message_read(m, "us", &id, &key) < 0 || !key) return 0;
+    if (self->sd_.message_read(m, "us", &id, &key) < 0 || !key) return 0;
     ULONG tag = 0;
     Shown *shown = self->FindById(id, &tag);
     if (!shown) return 0;  // another program's notification
@@ -282,12 +285,13 @@ class Notifier {
   static int OnClosed(sd_bus_message *m, void *userdata, sd_bus_error *) {
     auto *self = static_cast<Notifier *>(userdata);
     uint32_t id = 0, reason = 0;
-    if (sd_bus_message_read(m, "uu", &id, &reason) < 0) return 0;
+    if (self->sd_.message_read(m, "uu", &id, &reason) < 0) return 0;
     ULONG tag = 0;
     if (Shown *shown = self->FindById(id, &tag)) shown->open = false;
     return 0;
   }
 
+  const BusLibrary &sd_;
   sd_bus *bus_;
   int wake_;
   HWND hwnd_;
@@ -324,6 +328,56 @@ std::string icon_for(PCSZ icon) {
   return ::realpath(file.c_str(), real) ? std::string(real) : file;
 }
 
+// Where the service's answers go, from PlatNotifyStart on.  The bus is
+// connected at the first notification rather than at the start, so a
+// session in which nothing is shown never loads the bus library.
+struct Target {
+  HWND hwnd = NULLHANDLE;
+  ULONG msg = 0;
+  bool started = false;
+  bool unreachable = false;  // the last try found no bus or no library
+};
+
+Target &target() {
+  static Target t;
+  return t;
+}
+
+// Whether a session bus is named at all, without connecting to it.
+bool bus_named() {
+  const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && *address) return true;
+  const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat st = {};
+  return runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0;
+}
+
+// the_mutex() held.  The notifier, connected now if it is not yet.
+APIRET connect_locked() {
+  if (the()) return NO_ERROR;
+  Target &t = target();
+  const BusLibrary *sd = bus_library();
+  sd_bus *bus = nullptr;
+  if (!sd || sd->open_user(&bus) < 0) {
+    t.unreachable = true;
+    return ERROR_NOT_SUPPORTED;
+  }
+  int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake < 0) {
+    sd->flush_close_unref(bus);
+    return ERROR_TOO_MANY_OPEN_FILES;
+  }
+  auto notifier = std::make_unique<Notifier>(*sd, bus, wake, t.hwnd, t.msg);
+  if (APIRET rc = notifier->Subscribe(); rc != NO_ERROR) {
+    t.unreachable = true;
+    return rc;
+  }
+  notifier->Start();
+  the() = std::move(notifier);
+  t.unreachable = false;
+  return NO_ERROR;
+}
+
 }  // namespace
 }  // namespace plat::notify
 
@@ -333,18 +387,10 @@ extern "C" {
 
 APIRET PlatNotifyStart(HWND hwnd, ULONG msg) {
   std::lock_guard<std::mutex> lock(the_mutex());
-  if (the()) return NO_ERROR;
-  sd_bus *bus = nullptr;
-  if (sd_bus_open_user(&bus) < 0) return ERROR_NOT_SUPPORTED;
-  int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake < 0) {
-    sd_bus_unref(bus);
-    return ERROR_TOO_MANY_OPEN_FILES;
-  }
-  auto notifier = std::make_unique<Notifier>(bus, wake, hwnd, msg);
-  if (APIRET rc = notifier->Subscribe(); rc != NO_ERROR) return rc;
-  notifier->Start();
-  the() = std::move(notifier);
+  Target &t = target();
+  if (t.started) return NO_ERROR;
+  if (!bus_named()) return ERROR_NOT_SUPPORTED;
+  t = Target{hwnd, msg, true, false};
   return NO_ERROR;
 }
 
@@ -361,7 +407,8 @@ APIRET PlatNotifyShow(ULONG tag, const NOTIFYREQUEST *request, ULONG flags) {
   job.urgency = request->urgency > NOTIFY_URGENCY_CRITICAL ? NOTIFY_URGENCY_NORMAL : request->urgency;
   for (ULONG i = 0; i < request->cActions; ++i) job.labels.push_back(utf8(request->actions[i]));
   std::lock_guard<std::mutex> lock(the_mutex());
-  if (!the()) return ERROR_NOT_SUPPORTED;
+  if (!target().started) return ERROR_NOT_SUPPORTED;
+  if (APIRET rc = connect_locked(); rc != NO_ERROR) return rc;
   the()->Queue(std::move(job));
   return NO_ERROR;
 }
@@ -371,7 +418,9 @@ APIRET PlatNotifyClose(ULONG tag) {
   job.kind = Job::kClose;
   job.tag = tag;
   std::lock_guard<std::mutex> lock(the_mutex());
-  if (!the()) return ERROR_NOT_SUPPORTED;
+  const Target &t = target();
+  if (!t.started || (t.unreachable && !the())) return ERROR_NOT_SUPPORTED;
+  if (!the()) return NO_ERROR;  // nothing was shown yet
   the()->Queue(std::move(job));
   return NO_ERROR;
 }
@@ -381,6 +430,7 @@ void PlatNotifyStop(void) {
   {
     std::lock_guard<std::mutex> lock(the_mutex());
     notifier = std::move(the());
+    target() = Target{};
   }
   if (notifier) notifier->Stop();
 }

@@ -88,7 +88,11 @@ wait "$nodisplay" 2>/dev/null || true
 
 # ---- A fired event reaches the desktop ----
 start_record_before 10:00 "$out/first.log"
+# The bus library comes with the first notification, not with the program.
+maps_have_bus_library() { grep -q 'libsystemd' /proc/"$record_pid"/maps; }
+! maps_have_bus_library || fail "the bus library was loaded before anything was notified"
 wait_for_notification || fail "no notification by the minute change"
+maps_have_bus_library || fail "record showed a notification without the bus library in its maps"
 "$xshot" "$out/notification.png" || fail "could not take a picture of the screen"
 # A middle click on the notification is dunst's way to its default action,
 # Show; UM_REMINDERACTION (WM_USER+56) comes back from the daemon.

@@ -150,6 +150,7 @@ void X11Display::Impl::forget_lost_input_method() {
   if (!im_lost.load() || !im) return;
   for (auto &[id, surface] : surfaces) surface->ic = nullptr;
   im = nullptr;
+  im_lost.store(false);
   im_tried = false;  // the next key press asks again (a restarted server, or the built-in one)
 }
 

@@ -213,13 +213,35 @@ TEST_F(NotifyTest, BusWithoutAServiceIsQuiet) {
   EXPECT_EQ(nextAction(200).second, 0xFFFFu);
 }
 
-TEST(NotifyWithoutBus, EveryCallSaysTheServiceIsNotThere) {
+// The bus is connected at the first notification: a bus named but not
+// there is found missing then, and every call after says so.
+TEST(NotifyWithoutBus, TheFirstNotificationFindsTheBusMissing) {
   // The test environment points the session bus nowhere.
+  EXPECT_EQ(PlatNotifyStart(NULLHANDLE, 0), NO_ERROR);
+  EXPECT_EQ(PlatNotifyClose(1), NO_ERROR) << "nothing shown yet, nothing to close";
+  NOTIFYREQUEST r = request("Tea", "hot");
+  EXPECT_EQ(PlatNotifyShow(1, &r, 0), static_cast<APIRET>(ERROR_NOT_SUPPORTED));
+  EXPECT_EQ(PlatNotifyClose(1), static_cast<APIRET>(ERROR_NOT_SUPPORTED));
+  EXPECT_EQ(PlatNotifyShow(2, &r, 0), static_cast<APIRET>(ERROR_NOT_SUPPORTED));
+  PlatNotifyStop();
+}
+
+TEST(NotifyWithoutBus, NoBusNamedAtAllIsSaidAtTheStart) {
+  std::string address = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+  std::string runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  setenv("XDG_RUNTIME_DIR", "/nonexistent-runtime-dir", 1);
   EXPECT_EQ(PlatNotifyStart(NULLHANDLE, 0), static_cast<APIRET>(ERROR_NOT_SUPPORTED));
   NOTIFYREQUEST r = request("Tea", "hot");
   EXPECT_EQ(PlatNotifyShow(1, &r, 0), static_cast<APIRET>(ERROR_NOT_SUPPORTED));
   EXPECT_EQ(PlatNotifyClose(1), static_cast<APIRET>(ERROR_NOT_SUPPORTED));
   PlatNotifyStop();
+  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  if (runtime.empty()) {
+    unsetenv("XDG_RUNTIME_DIR");
+  } else {
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  }
 }
 
 TEST(TerminalText, CodePageAndUtf8GoBothWays) {
