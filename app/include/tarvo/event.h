@@ -178,23 +178,24 @@ PEVENT eventBlocksMake(EVENTBLOCKS *blocks, const EVENT *model, const ULONG cb[5
 /* The same with the fixed part taken from EVENT_FIXED_SIZE bytes as the
  * events file stores them, and the path limit cbPath. */
 PEVENT eventBlocksMakeFixed(EVENTBLOCKS *blocks, const BYTE *fixed, ULONG cbPath, const ULONG cb[5]);
-/* Room in the blocks for a record that the caller fills in: its memory
- * part is set as eventBlocksMakeFixed sets it (path limit, the five strings
- * one behind the other from (PSZ)(record + 1) in the order title, program,
- * parameters, working directory, message, with room for cb[i] bytes each
- * cut to their limits), while the fixed part and the strings' bytes are
- * left for the caller to put in.  For a reader that copies an entry's
- * bytes straight from the file into place.  Null when memory runs out. */
 /* Room for need bytes (a multiple of EVENT_BLOCK_ALIGN) at the start of a
  * new block, taken for one record; null when memory runs out.  For
  * eventBlocksPlace, when the current block is full. */
 PBYTE eventBlocksTakeNew(EVENTBLOCKS *blocks, size_t need);
 #define EVENT_BLOCK_ALIGN 8 /* records in a block lie at multiples of this */
 
-/* Inline, since a reader makes one record per entry of a file: a call
- * would cost a good part of what making the record does. */
+/* A string's room: its length cut to the limit, at least one byte. */
 static inline ULONG eventBlocksWithin(ULONG cb, ULONG limit) { return cb == 0 ? 1 : cb > limit ? limit : cb; }
 
+/* Room in the blocks for a record that the caller fills in: its memory
+ * part is set as eventBlocksMakeFixed sets it (path limit, the five strings
+ * one behind the other from (PSZ)(record + 1) in the order title, program,
+ * parameters, working directory, message, with room for cb[i] bytes each
+ * cut to their limits), while the fixed part and the strings' bytes are
+ * left for the caller to put in.  For a reader that copies an entry's
+ * bytes straight from the file into place.  Null when memory runs out.
+ * Inline, since a reader makes one record per entry of a file: a call
+ * would cost a good part of what making the record does. */
 static inline PEVENT eventBlocksPlace(EVENTBLOCKS *blocks, ULONG cbPath, const ULONG cb[5]) {
   if (!blocks) return 0;
   if (cbPath == 0) cbPath = 1;
