@@ -111,6 +111,9 @@ void pumpUntil(Done done) {
 }
 
 void setUpMainThread() {
+  // Named pipes of a folder of its own: another benchmark (or a running
+  // dispatcher) of the same user holds the writer's pipe name otherwise.
+  setenv("PLAT_RUNTIME_DIR", (scratch() + "/run").c_str(), 1);
   g_main.hab = WinInitialize(0);
   g_main.hmq = WinCreateMsgQueue(g_main.hab, 0);
   WinRegisterClass(g_main.hab, "Bench - Main Client", clientProc, 0, 8);

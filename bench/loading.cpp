@@ -117,6 +117,9 @@ void drain() {
 }
 
 void setUpMainThread() {
+  // Named pipes of a folder of its own: another benchmark (or a running
+  // dispatcher) of the same user holds the writer's pipe name otherwise.
+  setenv("PLAT_RUNTIME_DIR", (scratch() + "/run").c_str(), 1);
   setenv("USER_INI", (scratch() + "/OS2.INI").c_str(), 1);
   setenv("SYSTEM_INI", (scratch() + "/OS2SYS.INI").c_str(), 1);
   g_main.hab = WinInitialize(0);
