@@ -105,6 +105,11 @@ need_fake_clock() {
   fi
   sanitizer=$(ldd "${record:?need_record_tools first}" | awk '/libasan/ { print $3 }')
   clock_preload="${sanitizer:+$sanitizer }$lib"
+  # The sanitizer's allocator reads the clock when it maps memory for the
+  # first time; faketime, not started yet when a library's constructor
+  # allocates first, then allocates from inside it and the process hangs
+  # before main.  Without returning memory on a timer it reads no clock.
+  clock_sanitizer_options=${sanitizer:+${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_release_to_os_interval_ms=-1}
 }
 
 # Becomes a command with the wall clock starting at START ("2030-01-01
@@ -114,6 +119,7 @@ need_fake_clock() {
 on_fake_clock() {
   local start=$1
   shift
+  if [ -n "${clock_sanitizer_options:-}" ]; then export ASAN_OPTIONS=$clock_sanitizer_options; fi
   FAKETIME="@$start" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$clock_preload" exec "$@"
 }
 
