@@ -12,15 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display/x11/x11_display.h"
-#include "event_log.h"
-#include "xvfb.h"
-
-#include "platform/display/x11/xlib.h"
+#include "x11_connection.h"
 
 namespace {
 
 using namespace plat::display;
+using testdisplay::eventually;
 
 constexpr int kWidth = 200, kHeight = 100;
 constexpr int kScreenHeight = 768;
@@ -40,16 +37,6 @@ struct ServerDepth {
 void PrintTo(const ServerDepth &depth, std::ostream *os) { *os << depth.name; }
 
 const ServerDepth kDepths[] = {{"TwentyFourBits", 24}, {"SixteenBits", 16}};
-
-template <typename F>
-bool eventually(F cond) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return cond();
-}
 
 std::vector<uint32_t> pixels_of(cairo_surface_t *image) {
   cairo_surface_flush(image);
@@ -76,26 +63,15 @@ void paint_pattern(cairo_surface_t *image) {
   cairo_surface_mark_dirty(image);
 }
 
-class X11Release : public ::testing::TestWithParam<ServerDepth> {
+class X11Release : public ::testing::TestWithParam<ServerDepth>, protected testdisplay::X11Connection {
  protected:
   void SetUp() override {
-    if (!testdisplay::xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    server_ = std::make_unique<testdisplay::Xvfb>(1024, kScreenHeight, GetParam().depth);
-    ASSERT_TRUE(server_->running()) << server_->error();
-    std::string why;
-    display_ = X11Display::open(server_->name(), &why);
-    ASSERT_NE(display_, nullptr) << why;
-    display_->set_sink(log_.sink());
-    probe_ = XOpenDisplay(server_->name().c_str());
-    ASSERT_NE(probe_, nullptr);
+    OpenX11(1024, kScreenHeight, GetParam().depth);
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(DefaultDepth(probe_, DefaultScreen(probe_)), GetParam().depth);
   }
 
-  void TearDown() override {
-    if (probe_) XCloseDisplay(probe_);
-    display_.reset();
-    server_.reset();
-  }
+  void TearDown() override { CloseX11(); }
 
   // A shown window at (10, 10) painted with the pattern and presented;
   // the pixels as painted.
@@ -103,10 +79,7 @@ class X11Release : public ::testing::TestWithParam<ServerDepth> {
     SurfaceId id = display_->create_surface({{10, 10, kWidth, kHeight}, 0, 0});
     EXPECT_TRUE(display_->set_visible(id, true));
     window_ = display_->window_of(id);
-    EXPECT_TRUE(eventually([&] {
-      XWindowAttributes attributes;
-      return XGetWindowAttributes(probe_, window_, &attributes) && attributes.map_state == IsViewable;
-    }));
+    EXPECT_TRUE(BecomesViewable(window_));
     cairo_surface_t *image = display_->image(id);
     EXPECT_NE(image, nullptr);
     if (!image) return id;
@@ -149,11 +122,7 @@ class X11Release : public ::testing::TestWithParam<ServerDepth> {
     return static_cast<size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) * height;
   }
 
-  std::unique_ptr<testdisplay::Xvfb> server_;
-  std::unique_ptr<X11Display> display_;
-  ::Display *probe_ = nullptr;
   Window window_ = 0;
-  testdisplay::EventLog log_;
 };
 
 TEST_P(X11Release, ImageComesBackWithTheSamePixels) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/display/x11/x11_display.h"
@@ -21,6 +22,8 @@ struct ResourceCase {
   const char *resources;
   double dpi;  // 0: none stated
 };
+
+void PrintTo(const ResourceCase &c, std::ostream *os) { *os << c.name; }
 
 class XftDpi : public ::testing::TestWithParam<ResourceCase> {};
 

@@ -13,63 +13,30 @@
 #include <thread>
 #include <vector>
 
-#include "event_log.h"
-#include "xvfb.h"
-
 // Xlib last, then the wrapper that drops its None, Expose and focus macros.
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
-#include "platform/display/x11/xlib.h"
+#include "x11_connection.h"
 
 namespace {
 
 using namespace plat::display;
-using testdisplay::EventLog;
 
 constexpr int kScreenHeight = 768;
 
-// Polls until cond holds; the long limit is a safety net, not a timing.
-template <typename F>
-bool eventually(F cond, std::chrono::seconds limit = std::chrono::seconds(20)) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return cond();
-}
+using testdisplay::eventually;
 
-class X11 : public ::testing::Test {
+class X11 : public ::testing::Test, protected testdisplay::X11Connection {
  protected:
-  void SetUp() override {
-    if (!testdisplay::xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    server_ = std::make_unique<testdisplay::Xvfb>();
-    ASSERT_TRUE(server_->running()) << server_->error();
-    std::string why;
-    display_ = X11Display::open(server_->name(), &why);
-    ASSERT_NE(display_, nullptr) << why;
-    display_->set_sink(log_.sink());
-    probe_ = XOpenDisplay(server_->name().c_str());
-    ASSERT_NE(probe_, nullptr);
-  }
-
-  void TearDown() override {
-    // Clients go before their server, so no connection breaks under them.
-    if (probe_) XCloseDisplay(probe_);
-    display_.reset();
-    server_.reset();
-  }
+  void SetUp() override { OpenX11(); }
+  void TearDown() override { CloseX11(); }
 
   SurfaceId open_shown(Rect geometry, uint64_t user = 0) {
     SurfaceId id = display_->create_surface({geometry, user, 0});
     EXPECT_NE(id, 0u);
     EXPECT_TRUE(display_->set_visible(id, true));
-    Window w = display_->window_of(id);
-    EXPECT_TRUE(eventually([&] {
-      XWindowAttributes attributes;
-      return XGetWindowAttributes(probe_, w, &attributes) && attributes.map_state == IsViewable;
-    }));
+    EXPECT_TRUE(BecomesViewable(display_->window_of(id)));
     return id;
   }
 
@@ -146,10 +113,6 @@ class X11 : public ::testing::Test {
     FAIL() << "no spare key code";
   }
 
-  std::unique_ptr<testdisplay::Xvfb> server_;
-  std::unique_ptr<X11Display> display_;
-  ::Display *probe_ = nullptr;
-  EventLog log_;
 };
 
 TEST_F(X11, SurfaceIsAWindowOfItsOwnWithNameClassIconAndPlace) {
