@@ -67,21 +67,24 @@ next_second_of_minute() {
   echo $(( $1 + ( ($2 - $1 % 60) % 60 + 60 ) % 60 ))
 }
 
-# Waits until the work that follows loading once is over: the loaded list's
-# first save (second 15), the first purge (second 45) and the first minute
-# change, at which the main window takes back the image it let go of while
-# the start settled.  They are no idle cost, and in a stretch of two minutes
-# they would count as if they came every two minutes.  Counted from a
-# settled process, whose loading is over.
-wait_past_first_quarters() {
-  local save purge minute until settled
+# Waits, once for the idle process, until the work that follows loading
+# once is over: the loaded list's first save (second 15), the first purge
+# (second 45) and a minute change after both, at which the main window is
+# drawn again and the allocator gives back what the first save freed.
+# They are no idle cost, and in a stretch of two minutes they would count
+# as if they came every two minutes.  Counted from a settled process,
+# whose loading is over.
+wait_for_steady_idle() {
+  [ "${steady_pid:-}" = "$idle_pid" ] && return 0
+  local save purge until settled
   settled=$(date +%s)
   save=$(next_second_of_minute "$settled" 16)
   purge=$(next_second_of_minute "$settled" 46)
-  minute=$(next_second_of_minute "$settled" 2)
   until=$((save > purge ? save : purge))
-  until=$((minute > until ? minute : until))
+  until=$(next_second_of_minute "$until" 3)
   while [ "$(date +%s)" -lt "$until" ]; do sleep 1; done
+  settle "$idle_pid"
+  steady_pid=$idle_pid
 }
 
 stop_record() {
@@ -159,16 +162,10 @@ start_neighbour() {
   read -r -t 30 line <&"${NEIGHBOUR[0]}" || fail "the neighbour did not start"
 }
 
-# Measured as the process idles all day: past the one-off work after
-# loading, and past the minute change after it, at which the main window
-# is drawn again and the allocator gives back what the first save freed.
+# Measured as the process idles all day.
 figure_memory() {
   idle_process
-  wait_past_first_quarters
-  local minute
-  minute=$(next_second_of_minute "$(date +%s)" 3)
-  while [ "$(date +%s)" -lt "$minute" ]; do sleep 1; done
-  settle "$idle_pid"
+  wait_for_steady_idle
   local rss rss_mb alone beside
   rss=$(awk '/^Rss:/ { print $2 }' /proc/"$idle_pid"/smaps_rollup)
   rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
@@ -202,8 +199,7 @@ figure_memory() {
 # alone costs more than the goal, the ratio to it is the figure to judge.
 figure_idle() {
   idle_process
-  wait_past_first_quarters
-  settle "$idle_pid"
+  wait_for_steady_idle
   "$tools/tick" &
   local tick_pid=$!
   pids+=($tick_pid)
