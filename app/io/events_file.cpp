@@ -217,22 +217,15 @@ struct StoredLengths {
   ULONG length[kStrings];
 };
 
+// Every length at most its limit and, with lowerLimit, at least 1: one
+// test for all five, since below the lower bound a length wraps round to
+// the largest number there is.
 bool lengthsInRange(const StoredLengths &l, ULONG cbPath, bool lowerLimit) {
-  const ULONG upper[kStrings] = {EVENTS_MAX_TITLE, cbPath, EVENTS_MAX_PARAMETERS, cbPath,
-                                 EVENTS_MAX_MESSAGE};
-  for (int i = 0; i < kStrings; ++i) {
-    if (l.length[i] > upper[i]) return false;
-    if (lowerLimit && l.length[i] == 0) return false;
-  }
-  return true;
-}
-
-// lengthsInRange with the lower limit, as one test for all five: a length
-// of 0 less one is the largest number there is.
-bool currentLengthsInRange(const StoredLengths &l, ULONG cbPath) {
-  return (l.length[kTitle] - 1 < EVENTS_MAX_TITLE) & (l.length[kProgram] - 1 < cbPath) &
-         (l.length[kParameters] - 1 < EVENTS_MAX_PARAMETERS) & (l.length[kWorkingDir] - 1 < cbPath) &
-         (l.length[kMessage] - 1 < EVENTS_MAX_MESSAGE);
+  const ULONG low = lowerLimit ? 1 : 0;
+  auto within = [low](ULONG length, ULONG upper) { return length - low < upper + 1 - low; };
+  return within(l.length[kTitle], EVENTS_MAX_TITLE) & within(l.length[kProgram], cbPath) &
+         within(l.length[kParameters], EVENTS_MAX_PARAMETERS) & within(l.length[kWorkingDir], cbPath) &
+         within(l.length[kMessage], EVENTS_MAX_MESSAGE);
 }
 
 // Reads a stored string of `length` bytes (its zero included) into a buffer
@@ -430,7 +423,7 @@ ULONG takeBuffered301(EVENTSSOURCE *file, EVENTBLOCKS *blocks, const EVENT *blan
   StoredLengths l;
   static_assert(sizeof l.length == EVENTS_LENGTHS_301, "the lengths are stored as they lie in memory");
   std::memcpy(l.length, entry + EVENT_FIXED_SIZE, EVENTS_LENGTHS_301);
-  if (!currentLengthsInRange(l, blank->cbPath)) return 0;  // the careful way reports it
+  if (!lengthsInRange(l, blank->cbPath, true)) return 0;  // the careful way reports it
   ULONG total = kHead301 + l.length[kTitle] + l.length[kProgram] + l.length[kParameters] +
                 l.length[kWorkingDir] + l.length[kMessage];
   ULONG cbStrings = total - kHead301;
