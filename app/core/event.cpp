@@ -59,7 +59,6 @@ constexpr ULONG kMakerHold = 0x40000000;
 constexpr size_t kAlign = alignof(EVENT);
 constexpr ULONG kBlockHead = (sizeof(BlockHead) + kAlign - 1) / kAlign * kAlign;
 
-
 void releaseBlock(void *block, ULONG holds) {
   auto *head = static_cast<BlockHead *>(block);
   if (head->holders.fetch_sub(holds, std::memory_order_acq_rel) == holds) {
@@ -179,12 +178,7 @@ PEVENT eventCreate(void) {
   return event;
 }
 
-ULONG eventStringLimit(const EVENT *event, ULONG which) {
-  ULONG limit = which == EVS_TITLE        ? EVENT_CB_TITLE
-                : which == EVS_PARAMETERS ? EVENT_CB_PARAMETERS
-                                          : event->cbPath;
-  return limit ? limit : 1;
-}
+ULONG eventStringLimit(const EVENT *event, ULONG which) { return limitFor(which, event->cbPath); }
 
 PSZ eventStringRoom(PEVENT event, ULONG which, ULONG cb) {
   if (!event || which >= kStrings) return nullptr;
@@ -229,7 +223,7 @@ PEVENT eventCreateLike(const EVENT *model, const ULONG cb[4]) {
   size_t cbStrings = 0;
   for (ULONG i = 0; i < kStrings; ++i) {
     ULONG limit = limitFor(i, cbPath);
-    sizes[i] = cb[i] == 0 ? 1 : cb[i] > limit ? limit : cb[i];
+    sizes[i] = eventBlocksWithin(cb[i], limit);
     cbStrings += sizes[i];
   }
   PEVENT event = static_cast<PEVENT>(coreAlloc(sizeof(EVENT) + cbStrings));
