@@ -222,10 +222,11 @@ struct StoredLengths {
 // the largest number there is.
 bool lengthsInRange(const StoredLengths &l, ULONG cbPath, bool lowerLimit) {
   const ULONG low = lowerLimit ? 1 : 0;
-  auto within = [low](ULONG length, ULONG upper) { return length - low < upper + 1 - low; };
-  return within(l.length[kTitle], EVENTS_MAX_TITLE) & within(l.length[kProgram], cbPath) &
-         within(l.length[kParameters], EVENTS_MAX_PARAMETERS) & within(l.length[kWorkingDir], cbPath) &
-         within(l.length[kMessage], EVENTS_MAX_MESSAGE);
+  // 1 or 0 rather than a truth value, so that all five are tested at once.
+  auto within = [low](ULONG length, ULONG upper) -> unsigned { return length - low < upper + 1 - low; };
+  return (within(l.length[kTitle], EVENTS_MAX_TITLE) & within(l.length[kProgram], cbPath) &
+          within(l.length[kParameters], EVENTS_MAX_PARAMETERS) & within(l.length[kWorkingDir], cbPath) &
+          within(l.length[kMessage], EVENTS_MAX_MESSAGE)) != 0;
 }
 
 // Reads a stored string of `length` bytes (its zero included) into a buffer
